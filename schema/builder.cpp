@@ -1,0 +1,65 @@
+// schema/builder.cpp
+#include "schema/builder.h"
+
+#include "schema/databaseguard.h"
+#include "schema/tabledefs.h"
+#include "schema/viewdefs.h"
+
+#include "platform/db/container.h"
+
+#include <QDir>
+
+namespace kv::schema {
+
+bool makeTable(db::Container& container, const QString& table, QString* error)
+{
+    const auto def = tableDefinition(table);
+    if (!def) {
+        if (error)
+            *error = QStringLiteral("No definition of table %1").arg(table);
+        return false;
+    }
+    return container.createTable(*def, error);
+}
+
+bool makeView(db::Container& container, const QString& view, QString* error)
+{
+    const auto def = viewDefinition(view);
+    if (!def) {
+        if (error)
+            *error = QStringLiteral("No definition of view %1").arg(view);
+        return false;
+    }
+    return container.createView(*def, error);
+}
+
+bool buildDatabase(const QString& dataFolder, const QString& database, const std::vector<BuildStep>& steps,
+                   const NoteSink& note, QString* error)
+{
+    DisplayStatus(QStringLiteral("Creating database..."), note);
+    if (!QDir().mkpath(dataFolder)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1").arg(dataFolder);
+        return false;
+    }
+    // Test first, so that the refusal names the database in the program's own words; the
+    // container's creation refuses as well should a station come in between.
+    if (!DatabaseGuard::take(dataFolder, database, error))
+        return false;
+    const auto container = db::Container::create(containerPath(dataFolder, database), error);
+    if (!container)
+        return false;
+    for (const BuildStep& step : steps) {
+        DisplayStatus(step.note, note);
+        QString why;
+        if (!step.make(*container, &why)) {
+            if (error)
+                *error = QStringLiteral("%1 %2").arg(step.note, why);
+            return false;
+        }
+    }
+    DisplayStatus(QStringLiteral("Finished."), note);
+    return true;
+}
+
+} // namespace kv::schema
