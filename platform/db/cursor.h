@@ -169,6 +169,10 @@ private:
     bool fitValue(int i, const Value& in, Value* out, QString* error) const;
     std::unique_ptr<Snapshot> takeSnapshot() const;
     void restoreSnapshot(const Snapshot& s);
+    // The buffer as it was when this cursor first wrote in the session's open transaction.
+    bool txNoted() const { return bool(txSnapshot_); }
+    void noteTx();
+    void rollbackTx();
     void commitSnapshot();
     LockFile* lockFile_(QString* error);
 

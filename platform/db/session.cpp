@@ -1,0 +1,1109 @@
+// platform/db/session.cpp
+#include "platform/db/session.h"
+
+#include "platform/db/big5.h"
+#include "platform/db/container.h"
+#include "platform/db/cursor.h"
+#include "platform/db/lockfile.h"
+#include "platform/db/sqlutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace kv::db {
+
+namespace {
+
+// A file name matched without case in its folder, as the program expects of its files.
+QString findNoCase(const QString& path)
+{
+    if (QFile::exists(path))
+        return path;
+    const QFileInfo fi(path);
+    const QDir dir = fi.absoluteDir();
+    for (const QString& entry : dir.entryList(QDir::Files))
+        if (entry.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return path;
+}
+
+bool looksLikePath(const QString& n)
+{
+    return n.contains(u'/') || n.contains(u'\\') || n.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)
+        || n.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive);
+}
+
+int busyHandler(void* p, int count)
+{
+    auto* s = static_cast<DataSession*>(p);
+    if (!s->rules().retryLocksForever && count > 200)
+        return 0;
+    if (count > 0 && count % 20 == 0)
+        s->waitHook(WaitReason::DatabaseBusy, QString());
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 2 : 20));
+    return 1;
+}
+
+} // namespace
+
+DataSession::DataSession(const QString& dataFolder) : dataFolder_(dataFolder)
+{
+    slots_.resize(2);
+    openConnection(&lastError_);
+}
+
+DataSession::~DataSession()
+{
+    closeAll();
+}
+
+void DataSession::registerFunctions(sqlite3* db)
+{
+    sql::registerAll(db);
+}
+
+bool DataSession::openConnection(QString* error)
+{
+    if (db_)
+        return true;
+    QStringList found;
+    if (!dataFolder_.isEmpty()) {
+        for (const QString& name : {QStringLiteral("si"), QStringLiteral("sa")}) {
+            const QString p = findNoCase(QDir(dataFolder_).filePath(name + QStringLiteral(".db")));
+            if (QFile::exists(p)) {
+                found << name;
+                containerPaths_[name] = p;
+            }
+        }
+    }
+    // The first container is the connection's main database, so that a transaction over
+    // several containers commits atomically (SQLite keeps its super-journal beside main).
+    const QString mainPath = found.isEmpty() ? QStringLiteral(":memory:") : containerPaths_[found.first()];
+    if (sqlite3_open_v2(QFile::encodeName(mainPath).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr)
+        != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1: %2").arg(mainPath, sql::lastError(db_));
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return false;
+    }
+    sql::registerAll(db_);
+    sqlite3_busy_handler(db_, busyHandler, this);
+    sql::execSimple(db_, QStringLiteral("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE; PRAGMA cache_size=-16000;"),
+                    nullptr);
+    containers_.clear();
+    for (const QString& name : found) {
+        const QString path = containerPaths_[name];
+        LockFile* lf = lockFileFor(path + QStringLiteral(".lck"), error);
+        if (!lf) {
+            closeAll();
+            return false;
+        }
+        if (!lf->shareDatabase()) {
+            if (error)
+                *error = QStringLiteral("The database %1 is being rebuilt or maintained on another workstation.").arg(name);
+            closeAll();
+            return false;
+        }
+        if (name != found.first()) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(sql::quoteId(name)).toUtf8().constData(), -1,
+                               &st, nullptr);
+            const QByteArray p = QFile::encodeName(path);
+            sqlite3_bind_text(st, 1, p.constData(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) {
+                if (error)
+                    *error = QStringLiteral("Cannot open %1: %2").arg(path, sql::lastError(db_));
+                closeAll();
+                return false;
+            }
+            sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL; PRAGMA %1.journal_mode=DELETE;").arg(sql::quoteId(name)),
+                            nullptr);
+        }
+        containers_ << name;
+    }
+    return true;
+}
+
+bool DataSession::openDatabases(QString* error)
+{
+    if (db_)
+        return true;
+    QString e;
+    const bool ok = openConnection(&e);
+    if (!ok) {
+        lastError_ = e;
+        if (error)
+            *error = e;
+    }
+    return ok;
+}
+
+void DataSession::closeAll()
+{
+    if (txLevel_ > 0)
+        rollback();
+    for (auto& c : slots_)
+        c.reset();
+    slots_.clear();
+    slots_.resize(2);
+    selected_ = 1;
+    for (sqlite3_stmt* st : std::as_const(stmtCache_))
+        sqlite3_finalize(st);
+    stmtCache_.clear();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    freeSchemas_.clear();
+    freeUse_.clear();
+    containers_.clear();
+    containerPaths_.clear();
+    locks_.clear();
+}
+
+QStringList DataSession::containers() const
+{
+    return containers_;
+}
+
+void DataSession::setFileResolver(std::function<QString(const QString&)> resolver)
+{
+    resolver_ = std::move(resolver);
+}
+
+void DataSession::setWaitHook(std::function<void(WaitReason, const QString&)> hook)
+{
+    waitHook_ = std::move(hook);
+}
+
+void DataSession::waitHook(WaitReason reason, const QString& what)
+{
+    if (waitHook_)
+        waitHook_(reason, what);
+    if (reason != WaitReason::DatabaseBusy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// --- slots -----------------------------------------------------------------------------------
+
+int DataSession::freeSlot() const
+{
+    for (size_t i = 1; i < slots_.size(); ++i)
+        if (!slots_[i])
+            return int(i);
+    return int(slots_.size());
+}
+
+void DataSession::selectSlot(int slot)
+{
+    selected_ = slot <= 0 ? freeSlot() : slot;
+    if (size_t(selected_) >= slots_.size())
+        slots_.resize(size_t(selected_) + 1);
+}
+
+bool DataSession::select(const QString& alias)
+{
+    for (size_t i = 1; i < slots_.size(); ++i)
+        if (slots_[i] && slots_[i]->alias().compare(alias, Qt::CaseInsensitive) == 0) {
+            selected_ = int(i);
+            return true;
+        }
+    return false;
+}
+
+Cursor* DataSession::selected() const
+{
+    return cursorInSlot(selected_);
+}
+
+Cursor* DataSession::cursorInSlot(int slot) const
+{
+    return slot > 0 && size_t(slot) < slots_.size() ? slots_[size_t(slot)].get() : nullptr;
+}
+
+Cursor* DataSession::cursor(const QString& alias) const
+{
+    for (const auto& c : slots_)
+        if (c && c->alias().compare(alias, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+QString DataSession::selectedAlias() const
+{
+    Cursor* c = selected();
+    return c ? c->alias() : QString();
+}
+
+QStringList DataSession::aliases() const
+{
+    QStringList r;
+    for (const auto& c : slots_)
+        if (c)
+            r << c->alias();
+    return r;
+}
+
+void DataSession::close(const QString& alias)
+{
+    for (auto& c : slots_)
+        if (c && c->alias().compare(alias, Qt::CaseInsensitive) == 0) {
+            c.reset();
+            return;
+        }
+}
+
+void DataSession::closeSlot(int slot)
+{
+    if (slot > 0 && size_t(slot) < slots_.size())
+        slots_[size_t(slot)].reset();
+}
+
+Cursor* DataSession::place(std::unique_ptr<Cursor> c, bool inNewSlot)
+{
+    const int slot = inNewSlot ? freeSlot() : selected_;
+    if (size_t(slot) >= slots_.size())
+        slots_.resize(size_t(slot) + 1);
+    slots_[size_t(slot)] = std::move(c);
+    return slots_[size_t(slot)].get();
+}
+
+void DataSession::cursorClosing(Cursor* c)
+{
+    txCursors_.erase(std::remove(txCursors_.begin(), txCursors_.end(), c), txCursors_.end());
+    if (c->ownsTable_ && db_) {
+        sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(sql::quoteId(c->ref_.schema), sql::quoteId(c->ref_.table)),
+                        nullptr);
+    }
+    if (freeSchemas_.contains(c->ref_.schema)) {
+        if (--freeUse_[c->ref_.schema] <= 0)
+            detachFree(c->ref_.schema);
+    }
+}
+
+// --- names -----------------------------------------------------------------------------------
+
+std::optional<DataSession::TableRef> DataSession::resolveTable(const QString& name, QString* error) const
+{
+    const QString n = name.trimmed();
+    auto schemaOf = [this](const QString& container) {
+        return containers_.indexOf(container) == 0 ? QStringLiteral("main") : container;
+    };
+    auto inContainer = [&](const QString& container, const QString& table) -> std::optional<TableRef> {
+        if (!db_ || !containers_.contains(container))
+            return std::nullopt;
+        const QString schema = schemaOf(container);
+        const auto def = Container::readTable(db_, schema, table);
+        if (!def)
+            return std::nullopt;
+        TableRef r;
+        r.schema = schema;
+        r.table = def->name;
+        r.container = container;
+        r.lockPath = containerPaths_.value(container) + QStringLiteral(".lck");
+        r.tableId = Container::tableId(db_, schema, def->name);
+        return r;
+    };
+    if (!looksLikePath(n)) {
+        const int bang = n.indexOf(u'!');
+        if (bang > 0) {
+            if (auto r = inContainer(n.left(bang).toLower(), n.mid(bang + 1)))
+                return r;
+            if (error)
+                *error = QStringLiteral("File '%1' does not exist.").arg(n);
+            return std::nullopt;
+        }
+        for (const QString& c : containers_)
+            if (auto r = inContainer(c, n))
+                return r;
+    }
+    QString path = n;
+    if (!looksLikePath(n))
+        path = resolver_ ? resolver_(n + QStringLiteral(".dbf")) : QDir::current().filePath(n + QStringLiteral(".dbf"));
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".dbf");
+    path = findNoCase(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    if (!QFile::exists(path)) {
+        if (error)
+            *error = QStringLiteral("File '%1' does not exist.").arg(n);
+        return std::nullopt;
+    }
+    TableRef r;
+    r.container = path;
+    r.lockPath = path + QStringLiteral(".lck");
+    return r;
+}
+
+QString DataSession::uniqueTempName() const
+{
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString s = QStringLiteral("f_");
+    for (int i = 0; i < 8; ++i)
+        s += QChar(chars[QRandomGenerator::global()->bounded(36)]);
+    return s;
+}
+
+bool DataSession::attachFree(const QString& path, const QString& schema, QString* error)
+{
+    for (sqlite3_stmt* st : std::as_const(stmtCache_))
+        sqlite3_finalize(st);
+    stmtCache_.clear();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(sql::quoteId(schema)).toUtf8().constData(), -1, &st,
+                       nullptr);
+    const QByteArray p = QFile::encodeName(path);
+    sqlite3_bind_text(st, 1, p.constData(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1: %2").arg(path, sql::lastError(db_));
+        return false;
+    }
+    sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(sql::quoteId(schema)), nullptr);
+    freeSchemas_[schema] = path;
+    freeUse_[schema] = 0;
+    return true;
+}
+
+void DataSession::detachFree(const QString& schema)
+{
+    for (sqlite3_stmt* st : std::as_const(stmtCache_))
+        sqlite3_finalize(st);
+    stmtCache_.clear();
+    if (db_)
+        sql::execSimple(db_, QStringLiteral("DETACH DATABASE %1").arg(sql::quoteId(schema)), nullptr);
+    freeSchemas_.remove(schema);
+    freeUse_.remove(schema);
+}
+
+LockFile* DataSession::lockFileFor(const QString& lockPath, QString* error)
+{
+    for (auto& [p, lf] : locks_)
+        if (p == lockPath)
+            return lf.get();
+    auto lf = LockFile::open(lockPath, error);
+    if (!lf)
+        return nullptr;
+    locks_.emplace_back(lockPath, std::move(lf));
+    return locks_.back().second.get();
+}
+
+sqlite3_stmt* DataSession::prepareCached(const QString& sqlText, QString* error)
+{
+    if (!db_) {
+        if (error)
+            *error = QStringLiteral("The data session is closed.");
+        return nullptr;
+    }
+    if (sqlite3_stmt* st = stmtCache_.value(sqlText)) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sqlText.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = sql::lastError(db_);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    stmtCache_.insert(sqlText, st);
+    return st;
+}
+
+// The program's SQL names a container's table as "si!dayitem": that becomes the attached
+// schema's table.
+static QString translateSql(const QString& text, const QStringList& containers)
+{
+    if (!text.contains(u'!'))
+        return text;
+    static const QRegularExpression re(QStringLiteral(R"(\b([A-Za-z_][A-Za-z0-9_]*)!([A-Za-z_][A-Za-z0-9_]*))"));
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString c = m.captured(1).toLower();
+        const int idx = containers.indexOf(c);
+        if (idx < 0)
+            continue;
+        out += text.mid(last, m.capturedStart() - last);
+        out += (idx == 0 ? QStringLiteral("main") : sql::quoteId(c)) + u'.' + sql::quoteId(m.captured(2));
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+// --- opening ---------------------------------------------------------------------------------
+
+Cursor* DataSession::openTable(const QString& name, const OpenOptions& options, QString* error)
+{
+    QString e;
+    auto fail = [&](const QString& msg) -> Cursor* {
+        lastError_ = msg;
+        if (error)
+            *error = msg;
+        return nullptr;
+    };
+    if (!db_ && !openConnection(&e))
+        return fail(e);
+    auto ref = resolveTable(name, &e);
+    if (!ref)
+        return fail(e);
+    const bool freeTable = ref->schema.isEmpty();
+    if (freeTable) {
+        for (auto it = freeSchemas_.cbegin(); it != freeSchemas_.cend(); ++it)
+            if (it.value() == ref->container)
+                ref->schema = it.key();
+        if (ref->schema.isEmpty()) {
+            ref->schema = uniqueTempName();
+            if (!attachFree(ref->container, ref->schema, &e))
+                return fail(e);
+        }
+        const QStringList tables = Container::readTables(db_, ref->schema);
+        if (tables.isEmpty()) {
+            if (freeUse_.value(ref->schema) == 0)
+                detachFree(ref->schema);
+            return fail(QStringLiteral("'%1' is not a table.").arg(name));
+        }
+        ref->table = tables.first();
+        ref->tableId = Container::tableId(db_, ref->schema, ref->table);
+        freeUse_[ref->schema]++;
+    }
+    auto release = [&] {
+        if (freeTable && --freeUse_[ref->schema] <= 0)
+            detachFree(ref->schema);
+    };
+    const auto def = Container::readTable(db_, ref->schema, ref->table);
+    if (!def) {
+        release();
+        return fail(QStringLiteral("'%1' is not a table.").arg(name));
+    }
+    const QString alias = options.alias.isEmpty()
+        ? (freeTable ? QFileInfo(ref->container).completeBaseName() : def->name).toLower()
+        : options.alias;
+    const int target = options.inNewSlot ? freeSlot() : selected_;
+    if (Cursor* other = cursor(alias); other && other != cursorInSlot(target)) {
+        release();
+        return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
+    }
+    // The slot's old table goes first: its presence must not block this open.
+    if (!options.inNewSlot)
+        closeSlot(selected_);
+    LockFile* lf = lockFileFor(ref->lockPath, &e);
+    if (!lf) {
+        release();
+        return fail(e);
+    }
+    const bool exclusive = options.mode == OpenMode::Exclusive
+        || (options.mode == OpenMode::Default && rules_.exclusiveByDefault);
+    if (!(exclusive ? lf->exclusiveTable(ref->tableId) : lf->shareTable(ref->tableId))) {
+        release();
+        return fail(exclusive ? QStringLiteral("File access is denied: '%1' is in use.").arg(name)
+                              : QStringLiteral("File '%1' is in use by another.").arg(name));
+    }
+    std::unique_ptr<Cursor> c(new Cursor(*this, Cursor::Kind::Table, alias, *ref, def->fields));
+    c->tableName_ = def->name;
+    c->tags_ = def->tags;
+    c->exclusive_ = exclusive;
+    c->presence_ = true;
+    c->buffering_ = options.buffering;
+    if (!options.order.isEmpty() && !c->setOrder(options.order, &e))
+        return fail(e);
+    if (options.order.isEmpty() && !c->loadList(&e))
+        return fail(e);
+    c->goTop();
+    return place(std::move(c), options.inNewSlot);
+}
+
+std::optional<TableDef> DataSession::tableDef(const QString& name) const
+{
+    auto ref = resolveTable(name, nullptr);
+    if (!ref || ref->schema.isEmpty())
+        return std::nullopt;
+    return Container::readTable(db_, ref->schema, ref->table);
+}
+
+std::optional<ViewDef> DataSession::viewDef(const QString& name) const
+{
+    if (!db_)
+        return std::nullopt;
+    QString container = QString(), view = name.trimmed();
+    const int bang = view.indexOf(u'!');
+    if (bang > 0) {
+        container = view.left(bang).toLower();
+        view = view.mid(bang + 1);
+    }
+    for (int i = 0; i < containers_.size(); ++i) {
+        if (!container.isEmpty() && containers_[i] != container)
+            continue;
+        if (auto v = Container::readView(db_, i == 0 ? QStringLiteral("main") : containers_[i], view))
+            return v;
+    }
+    return std::nullopt;
+}
+
+Cursor* DataSession::openView(const QString& name, const ParamLookup& lookup, const ViewOptions& options,
+                              QString* error)
+{
+    QString e;
+    auto fail = [&](const QString& msg) -> Cursor* {
+        lastError_ = msg;
+        if (error)
+            *error = msg;
+        return nullptr;
+    };
+    if (!db_ && !openConnection(&e))
+        return fail(e);
+    QString containerName;
+    std::optional<ViewDef> def;
+    {
+        QString view = name.trimmed();
+        const int bang = view.indexOf(u'!');
+        QString only;
+        if (bang > 0) {
+            only = view.left(bang).toLower();
+            view = view.mid(bang + 1);
+        }
+        for (int i = 0; i < containers_.size() && !def; ++i) {
+            if (!only.isEmpty() && containers_[i] != only)
+                continue;
+            def = Container::readView(db_, i == 0 ? QStringLiteral("main") : containers_[i], view);
+            if (def)
+                containerName = containers_[i];
+        }
+    }
+    if (!def)
+        return fail(QStringLiteral("View '%1' does not exist.").arg(name));
+    auto ref = resolveTable(containerName + u'!' + def->baseTable, &e);
+    if (!ref)
+        return fail(e);
+    const auto base = Container::readTable(db_, ref->schema, ref->table);
+    const QString alias = options.alias.isEmpty() ? def->name.toLower() : options.alias;
+    const int target = options.inNewSlot ? freeSlot() : selected_;
+    if (Cursor* other = cursor(alias); other && other != cursorInSlot(target))
+        return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
+    if (!options.inNewSlot)
+        closeSlot(selected_);
+    LockFile* lf = lockFileFor(ref->lockPath, &e);
+    if (!lf)
+        return fail(e);
+    if (!lf->shareTable(ref->tableId))
+        return fail(QStringLiteral("File '%1' is in use by another.").arg(def->baseTable));
+    std::unique_ptr<Cursor> c(new Cursor(*this, Cursor::Kind::View, alias, *ref, base->fields));
+    c->presence_ = true;
+    c->tableName_ = def->name;
+    c->tags_ = base->tags;
+    c->view_ = def;
+    c->lookup_ = lookup;
+    c->sendUpdates_ = def->sendUpdates;
+    c->buffering_ = options.buffering;
+    c->updatable_.assign(base->fields.size(), false);
+    for (const QString& f : def->updatableFields)
+        if (int i = findField(base->fields, f); i >= 0)
+            c->updatable_[size_t(i)] = true;
+    for (const QString& f : def->keyFields)
+        if (int i = findField(base->fields, f); i >= 0)
+            c->keyFields_.push_back(i);
+    if (!options.noData) {
+        // A view is placed first so that a parameter naming this session's other cursors
+        // finds them; a failed binding closes it again.
+        Cursor* placed = place(std::move(c), options.inNewSlot);
+        if (!placed->bindViewParams(&e) || !placed->loadList(&e)) {
+            close(alias);
+            return fail(e);
+        }
+        placed->goTop();
+        return placed;
+    }
+    c->goTop();
+    return place(std::move(c), options.inNewSlot);
+}
+
+static QString resultColumnName(const char* raw, int index, QStringList& taken)
+{
+    QString n = raw ? QString::fromUtf8(raw) : QString();
+    if (!sql::isPlainName(n))
+        n = QStringLiteral("exp_%1").arg(index + 1);
+    QString unique = n;
+    for (int k = 2; taken.contains(unique, Qt::CaseInsensitive); ++k)
+        unique = QStringLiteral("%1_%2").arg(n).arg(k);
+    taken << unique;
+    return unique;
+}
+
+Cursor* DataSession::query(const QString& sqlText, const std::vector<Value>& params, const QString& alias, QString* error,
+                           const FieldList* resultFields)
+{
+    QString e;
+    auto fail = [&](const QString& msg) -> Cursor* {
+        lastError_ = msg;
+        if (error)
+            *error = msg;
+        return nullptr;
+    };
+    if (!db_ && !openConnection(&e))
+        return fail(e);
+    if (!sql::isPlainName(alias))
+        return fail(QStringLiteral("Bad cursor name '%1'.").arg(alias));
+    const int target = selected_;
+    if (Cursor* other = cursor(alias); other && other != cursorInSlot(target))
+        return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, translateSql(sqlText, containers_).toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        e = sql::lastError(db_);
+        sqlite3_finalize(st);
+        return fail(e);
+    }
+    auto bindAll = [&] {
+        sqlite3_reset(st);
+        for (size_t i = 0; i < params.size(); ++i)
+            sql::bind(st, int(i) + 1, params[i]);
+    };
+    bindAll();
+    const int n = sqlite3_column_count(st);
+    std::vector<int> cols;          // result columns kept (the record identity is not one)
+    FieldList fields;
+    std::vector<bool> inferred;
+    QStringList taken;
+    for (int i = 0; i < n; ++i) {
+        const char* cname = sqlite3_column_name(st, i);
+        if (cname && QString::fromUtf8(cname).compare(u"_recno", Qt::CaseInsensitive) == 0)
+            continue;
+        cols.push_back(i);
+        const QString fname = resultColumnName(cname, i, taken);
+        std::optional<FieldDef> f;
+        if (resultFields && fields.size() < resultFields->size())
+            f = (*resultFields)[fields.size()];
+        else if (const char* decl = sqlite3_column_decltype(st, i))
+            f = FieldDef::fromDeclType(fname, QString::fromUtf8(decl));
+        if (f) {
+            f->name = fname;
+            fields.push_back(*f);
+            inferred.push_back(false);
+        } else {
+            fields.push_back(FieldDef{fname, FieldType::Character, 1, 0});
+            inferred.push_back(true);
+        }
+    }
+    // Columns without a declared type (expressions) take the type and width of their values.
+    if (std::find(inferred.begin(), inferred.end(), true) != inferred.end()) {
+        std::vector<int> kinds(fields.size(), SQLITE_NULL), width(fields.size(), 1), decs(fields.size(), 0);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (size_t k = 0; k < fields.size(); ++k) {
+                if (!inferred[k])
+                    continue;
+                const int c = cols[k];
+                const int t = sqlite3_column_type(st, c);
+                if (t == SQLITE_NULL)
+                    continue;
+                if (kinds[k] == SQLITE_NULL || (kinds[k] == SQLITE_INTEGER && t == SQLITE_FLOAT))
+                    kinds[k] = t;
+                if (t == SQLITE_TEXT) {
+                    width[k] = std::max(width[k], big5Width(QString::fromUtf8(
+                                                      reinterpret_cast<const char*>(sqlite3_column_text(st, c)))));
+                } else if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+                    const double v = sqlite3_column_double(st, c);
+                    int d = 0;
+                    while (d < rules_.decimals && std::fabs(v * std::pow(10.0, d) - std::round(v * std::pow(10.0, d))) > 1e-7)
+                        ++d;
+                    decs[k] = std::max(decs[k], d);
+                    const int whole = QString::number(std::floor(std::fabs(v)), 'f', 0).size() + (v < 0 ? 1 : 0);
+                    width[k] = std::max(width[k], whole);
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            e = sql::lastError(db_);
+            sqlite3_finalize(st);
+            return fail(e);
+        }
+        for (size_t k = 0; k < fields.size(); ++k) {
+            if (!inferred[k])
+                continue;
+            FieldDef& f = fields[k];
+            switch (kinds[k]) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                f.type = FieldType::Numeric;
+                f.decimals = decs[k];
+                f.width = std::min(20, std::max(10, width[k] + (decs[k] ? decs[k] + 1 : 0)));
+                break;
+            case SQLITE_BLOB: f.type = FieldType::General; f.width = 0; break;
+            case SQLITE_TEXT:
+                if (width[k] > 254) {
+                    f.type = FieldType::Memo;
+                    f.width = 0;
+                } else {
+                    f.width = width[k];
+                }
+                break;
+            default: break;
+            }
+        }
+        bindAll();
+    }
+    closeSlot(target);
+    sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), nullptr);
+    QStringList defs{QStringLiteral("_recno INTEGER PRIMARY KEY AUTOINCREMENT")}, names, marks;
+    for (const FieldDef& f : fields) {
+        defs << sql::quoteId(f.name) + u' ' + f.declType() + QStringLiteral(" NOT NULL DEFAULT ")
+                + (f.type == FieldType::Numeric || f.type == FieldType::Integer || f.type == FieldType::Logical
+                       ? QStringLiteral("0")
+                       : QStringLiteral("''"))
+                + (f.type == FieldType::Character ? QStringLiteral(" COLLATE BIG5") : QString());
+        names << sql::quoteId(f.name);
+        marks << QStringLiteral("?");
+    }
+    if (!sql::execSimple(db_, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), defs.join(u", ")), &e)) {
+        sqlite3_finalize(st);
+        return fail(e);
+    }
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(
+        db_,
+        QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3)").arg(sql::quoteId(alias), names.join(u','), marks.join(u',')).toUtf8().constData(),
+        -1, &ins, nullptr);
+    const bool ownTx = sqlite3_get_autocommit(db_) != 0;
+    if (ownTx)
+        sql::execSimple(db_, QStringLiteral("SAVEPOINT kv_query"), nullptr);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        sqlite3_reset(ins);
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const int c = cols[k];
+            const FieldDef& f = fields[k];
+            const int t = sqlite3_column_type(st, c);
+            if (t == SQLITE_NULL) {
+                sql::bind(ins, int(k) + 1, f.blank());
+            } else if (f.type == FieldType::Character && t == SQLITE_TEXT) {
+                sql::bind(ins, int(k) + 1, Value::text(sql::read(st, c, f).toText()));
+            } else if (f.type == FieldType::Numeric && t != SQLITE_TEXT) {
+                sqlite3_bind_double(ins, int(k) + 1, roundHalfAway(sqlite3_column_double(st, c), f.decimals));
+            } else {
+                sqlite3_bind_value(ins, int(k) + 1, sqlite3_column_value(st, c));
+            }
+        }
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            rc = SQLITE_ERROR;
+            break;
+        }
+    }
+    if (rc != SQLITE_DONE)
+        e = sql::lastError(db_);
+    sqlite3_finalize(ins);
+    sqlite3_finalize(st);
+    if (ownTx)
+        sql::execSimple(db_, QStringLiteral("RELEASE kv_query"), nullptr);
+    if (rc != SQLITE_DONE) {
+        sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), nullptr);
+        return fail(e);
+    }
+    TableRef ref;
+    ref.schema = QStringLiteral("temp");
+    ref.table = alias;
+    std::unique_ptr<Cursor> c(new Cursor(*this, Cursor::Kind::Result, alias, ref, fields));
+    c->tableName_ = alias;
+    c->ownsTable_ = true;
+    if (!c->loadList(&e))
+        return fail(e);
+    c->goTop();
+    return place(std::move(c), false);
+}
+
+Cursor* DataSession::createCursor(const QString& alias, const FieldList& fields, QString* error)
+{
+    QString e;
+    auto fail = [&](const QString& msg) -> Cursor* {
+        lastError_ = msg;
+        if (error)
+            *error = msg;
+        return nullptr;
+    };
+    if (!db_ && !openConnection(&e))
+        return fail(e);
+    if (!sql::isPlainName(alias) || fields.empty())
+        return fail(QStringLiteral("Bad cursor definition '%1'.").arg(alias));
+    if (Cursor* other = cursor(alias); other && other != selected())
+        return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
+    closeSlot(selected_);
+    QStringList defs{QStringLiteral("_recno INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const FieldDef& f : fields) {
+        if (!sql::isPlainName(f.name))
+            return fail(QStringLiteral("Bad column name '%1'.").arg(f.name));
+        defs << sql::quoteId(f.name) + u' ' + f.declType() + QStringLiteral(" NOT NULL DEFAULT ")
+                + (f.type == FieldType::Numeric || f.type == FieldType::Integer || f.type == FieldType::Logical
+                       ? QStringLiteral("0")
+                       : f.type == FieldType::General ? QStringLiteral("X''")
+                                                      : QStringLiteral("''"))
+                + (f.type == FieldType::Character ? QStringLiteral(" COLLATE BIG5") : QString());
+    }
+    sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), nullptr);
+    if (!sql::execSimple(db_, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), defs.join(u", ")), &e))
+        return fail(e);
+    TableRef ref;
+    ref.schema = QStringLiteral("temp");
+    ref.table = alias;
+    std::unique_ptr<Cursor> c(new Cursor(*this, Cursor::Kind::Temp, alias, ref, fields));
+    c->tableName_ = alias;
+    c->ownsTable_ = true;
+    c->loadList(&e);
+    c->goTop();
+    return place(std::move(c), false);
+}
+
+Cursor* DataSession::createTable(const QString& path, const FieldList& fields, QString* error)
+{
+    QString e;
+    auto fail = [&](const QString& msg) -> Cursor* {
+        lastError_ = msg;
+        if (error)
+            *error = msg;
+        return nullptr;
+    };
+    QString file = path;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".dbf");
+    const QString bare = QFileInfo(file).completeBaseName().toLower();
+    {
+        auto c = Container::create(file, &e);
+        if (!c || !c->createTable(TableDef{bare, fields, {}}, &e))
+            return fail(e);
+    }
+    const int saved = selected_;
+    selectSlot(0);
+    OpenOptions o;
+    o.mode = OpenMode::Exclusive;
+    Cursor* c = openTable(file, o, &e);
+    if (!c) {
+        selected_ = saved;
+        return fail(e);
+    }
+    return c;
+}
+
+// --- statements --------------------------------------------------------------------------------
+
+qint64 DataSession::exec(const QString& sqlText, const std::vector<Value>& params, QString* error)
+{
+    if (!db_ && !openConnection(error))
+        return -1;
+    sqlite3_stmt* st = prepareCached(translateSql(sqlText, containers_), error);
+    if (!st)
+        return -1;
+    for (size_t i = 0; i < params.size(); ++i)
+        sql::bind(st, int(i) + 1, params[i]);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    const qint64 changes = sqlite3_changes64(db_);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        lastError_ = sql::lastError(db_);
+        if (error)
+            *error = lastError_;
+        return -1;
+    }
+    return changes;
+}
+
+Value DataSession::scalar(const QString& sqlText, const std::vector<Value>& params, QString* error)
+{
+    Query q(*this, sqlText);
+    if (!q.ok()) {
+        if (error)
+            *error = q.error();
+        return {};
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        q.bind(int(i) + 1, params[i]);
+    if (!q.next()) {
+        if (error && !q.error().isEmpty())
+            *error = q.error();
+        return {};
+    }
+    return q.value(0);
+}
+
+// --- transactions ------------------------------------------------------------------------------
+
+bool DataSession::begin(QString* error)
+{
+    if (!db_ && !openConnection(error))
+        return false;
+    const QString stmt = txLevel_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kv_tx%1").arg(txLevel_);
+    if (!sql::execSimple(db_, stmt, error))
+        return false;
+    ++txLevel_;
+    return true;
+}
+
+bool DataSession::end(QString* error)
+{
+    if (txLevel_ <= 0)
+        return false;
+    if (txLevel_ > 1) {
+        --txLevel_;
+        return sql::execSimple(db_, QStringLiteral("RELEASE kv_tx%1").arg(txLevel_), error);
+    }
+    QString e;
+    if (!sql::execSimple(db_, QStringLiteral("COMMIT"), &e)) {
+        if (error)
+            *error = e;
+        rollback();
+        return false;
+    }
+    txLevel_ = 0;
+    for (Cursor* c : txCursors_)
+        c->commitSnapshot();
+    txCursors_.clear();
+    return true;
+}
+
+void DataSession::rollback()
+{
+    if (txLevel_ <= 0)
+        return;
+    if (txLevel_ > 1) {
+        --txLevel_;
+        sql::execSimple(db_, QStringLiteral("ROLLBACK TO kv_tx%1; RELEASE kv_tx%1").arg(txLevel_), nullptr);
+        return;
+    }
+    sql::execSimple(db_, QStringLiteral("ROLLBACK"), nullptr);
+    txLevel_ = 0;
+    const auto cursors = std::move(txCursors_);
+    txCursors_.clear();
+    for (Cursor* c : cursors)
+        c->rollbackTx();
+}
+
+void DataSession::noteWrite(Cursor* c)
+{
+    if (txLevel_ == 0 || c->txNoted())
+        return;
+    c->noteTx();
+    txCursors_.push_back(c);
+}
+
+// --- Query ---------------------------------------------------------------------------------------
+
+Query::Query(DataSession& s, const QString& sqlText) : s_(s)
+{
+    if (!s.handle() && !s.openDatabases(&error_))
+        return;
+    if (sqlite3_prepare_v2(s.handle(), translateSql(sqlText, s.containers()).toUtf8().constData(), -1, &stmt_, nullptr)
+        != SQLITE_OK) {
+        error_ = sql::lastError(s.handle());
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        return;
+    }
+    const int n = sqlite3_column_count(stmt_);
+    types_.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        if (const char* decl = sqlite3_column_decltype(stmt_, i))
+            types_[size_t(i)] = FieldDef::fromDeclType(QString::fromUtf8(sqlite3_column_name(stmt_, i)), QString::fromUtf8(decl));
+}
+
+Query::~Query()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void Query::bind(int index, const Value& v)
+{
+    if (stmt_)
+        sql::bind(stmt_, index, v);
+}
+
+void Query::bind(const QString& name, const Value& v)
+{
+    if (!stmt_)
+        return;
+    const int i = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
+    if (i > 0)
+        sql::bind(stmt_, i, v);
+}
+
+bool Query::next()
+{
+    if (!stmt_)
+        return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        error_ = sql::lastError(s_.handle());
+    return false;
+}
+
+qint64 Query::exec()
+{
+    if (!stmt_)
+        return -1;
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        error_ = sql::lastError(s_.handle());
+        sqlite3_reset(stmt_);
+        return -1;
+    }
+    const qint64 n = sqlite3_changes64(s_.handle());
+    sqlite3_reset(stmt_);
+    return n;
+}
+
+void Query::reset()
+{
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    error_.clear();
+}
+
+int Query::columnCount() const
+{
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+QString Query::columnName(int col) const
+{
+    return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, col)) : QString();
+}
+
+Value Query::value(int col) const
+{
+    if (!stmt_ || col < 0 || col >= int(types_.size()))
+        return {};
+    if (types_[size_t(col)])
+        return sql::read(stmt_, col, *types_[size_t(col)]);
+    return sql::readLoose(stmt_, col);
+}
+
+Value Query::value(const QString& name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return value(i);
+    return {};
+}
+
+} // namespace kv::db

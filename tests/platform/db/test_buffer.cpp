@@ -1,0 +1,291 @@
+// Views, buffering, write-back and transactions.
+#include "fixture.h"
+
+#include "platform/db/cursor.h"
+
+#include <QTemporaryDir>
+
+using namespace kv::db;
+
+class TestBuffer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void documentSavedInOneTransaction();
+    void conflictFailsUnlessForced();
+    void rollbackKeepsTheEdits();
+    void detailFollowsHeader();
+    void pickViewStartValue_data();
+    void pickViewStartValue();
+    void viewWithoutUpdatesNeverWrites();
+    void revertRestoresStoredValues();
+    void writeThroughRolledBack();
+
+private:
+    void addDocument(const QString& no, int rows);
+    Cursor* openHeader(DataSession& s);
+    Cursor* openDetail(DataSession& s);
+    QStringList stored(const QString& sql);
+    QTemporaryDir dir_;
+    QString data_;
+    std::unique_ptr<DataSession> s_;
+};
+
+void TestBuffer::init()
+{
+    data_ = dir_.filePath(QStringLiteral("data%1").arg(QRandomGenerator::global()->generate()));
+    fixture::makeDataFolder(data_);
+    s_ = std::make_unique<DataSession>(data_);
+    QVERIFY2(s_->isOpen(), qPrintable(s_->lastError()));
+}
+
+void TestBuffer::cleanup()
+{
+    s_.reset();
+}
+
+void TestBuffer::addDocument(const QString& no, int rows)
+{
+    QString e;
+    QCOMPARE(s_->exec(QStringLiteral("INSERT INTO dayin(tradeno, imaxno) VALUES(?, ?)"), {Value::text(no), Value::integer(rows + 1)}, &e), 1);
+    for (int i = rows; i >= 1; --i) // stored out of order: the view orders them
+        QCOMPARE(s_->exec(QStringLiteral("INSERT INTO dayitem(tradeno, line_no, pkno, salesno) VALUES(?, ?, ?, ?)"),
+                          {Value::text(no), Value::number(i), Value::integer(i), Value::text(QStringLiteral("E%1").arg(i))}, &e),
+                 1);
+}
+
+Cursor* TestBuffer::openHeader(DataSession& s)
+{
+    ViewOptions o;
+    o.buffering = Buffering::Row;
+    o.inNewSlot = true;
+    return s.openView(QStringLiteral("dayin_v"), {}, o);
+}
+
+Cursor* TestBuffer::openDetail(DataSession& s)
+{
+    ViewOptions o;
+    o.buffering = Buffering::Table;
+    o.inNewSlot = true;
+    return s.openView(QStringLiteral("dayitem_v"), {}, o);
+}
+
+QStringList TestBuffer::stored(const QString& sql)
+{
+    QStringList r;
+    Query q(*s_, sql);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.columnCount(); ++i)
+            row << q.value(i).toText();
+        r << row.join(u'|');
+    }
+    return r;
+}
+
+void TestBuffer::documentSavedInOneTransaction()
+{
+    addDocument(QStringLiteral("A00001"), 3);
+    Cursor* h = openHeader(*s_);
+    Cursor* d = openDetail(*s_);
+    QVERIFY2(h && d, qPrintable(s_->lastError()));
+    QCOMPARE(d->recCount(), 3);
+    QCOMPARE(d->field(u"line_no").toDouble(), 1.0);
+    QVERIFY(h->replace(u"importfile", Value::text(QStringLiteral("edited.txt"))));
+    // change row 1, delete row 2, add a copy of row 2 with the same key under a new number
+    QVERIFY(d->replace(u"salesno", Value::text(QStringLiteral("X1"))));
+    d->skip();
+    QVERIFY(d->deleteRow());
+    QVERIFY(d->append({Value::text(QStringLiteral("A00001")), Value::date(QDate(2024, 5, 1)), Value::text(QStringLiteral("E2")),
+                       Value::number(5), Value::number(7.5), Value::text(QStringLiteral("copy")), Value::integer(2)}));
+    QCOMPARE(d->rowState(), RowState::Appended);
+    QVERIFY(d->recno() < 0);
+    {
+        Transaction t(*s_);
+        QVERIFY(t.ok());
+        UpdateFailure f;
+        QVERIFY2(h->tableUpdate(true, true, &f), qPrintable(f.message));
+        QVERIFY2(d->tableUpdate(true, true, &f), qPrintable(f.message));
+        QVERIFY(t.commit());
+    }
+    QVERIFY(!d->hasChanges());
+    QVERIFY(d->recno() > 0);
+    QCOMPARE(stored(QStringLiteral("SELECT importfile FROM dayin")), QStringList{QStringLiteral("edited.txt")});
+    QCOMPARE(stored(QStringLiteral("SELECT line_no, pkno, salesno, rem FROM dayitem ORDER BY line_no")),
+             (QStringList{QStringLiteral("1.0|1|X1|"), QStringLiteral("3.0|3|E3|"), QStringLiteral("5.0|2|E2|copy")}));
+    QVERIFY(d->requery());
+    QCOMPARE(d->recCount(), 3);
+}
+
+void TestBuffer::conflictFailsUnlessForced()
+{
+    addDocument(QStringLiteral("A00001"), 2);
+    Cursor* h = openHeader(*s_);
+    Cursor* d = openDetail(*s_);
+    QVERIFY(h && d);
+    QVERIFY(d->replace(u"workno", Value::number(8)));
+    // Another workstation changes the same row after it was read.
+    DataSession other(data_);
+    QCOMPARE(other.exec(QStringLiteral("UPDATE dayitem SET workno = 4 WHERE line_no = 1")), 1);
+    {
+        Transaction t(*s_);
+        UpdateFailure f;
+        QVERIFY(h->tableUpdate(true, false, &f));
+        QVERIFY(!d->tableUpdate(true, false, &f));
+        QVERIFY(f.conflict);
+        QVERIFY(f.recno > 0);
+        t.rollback();
+    }
+    QCOMPARE(stored(QStringLiteral("SELECT workno FROM dayitem WHERE line_no = 1")), QStringList{QStringLiteral("4.00")});
+    QVERIFY(d->hasChanges()); // the user's edit is still there to save again
+    {
+        Transaction t(*s_);
+        UpdateFailure f;
+        QVERIFY2(d->tableUpdate(true, true, &f), qPrintable(f.message));
+        QVERIFY(t.commit());
+    }
+    QCOMPARE(stored(QStringLiteral("SELECT workno FROM dayitem WHERE line_no = 1")), QStringList{QStringLiteral("8.00")});
+}
+
+void TestBuffer::rollbackKeepsTheEdits()
+{
+    addDocument(QStringLiteral("A00001"), 1);
+    Cursor* h = openHeader(*s_);
+    Cursor* d = openDetail(*s_);
+    QVERIFY(d->replace(u"rem", Value::text(QStringLiteral("edited"))));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(d->append({Value::text(QStringLiteral("A00001")), Value::date(QDate()), Value::text(QStringLiteral("N")),
+                           Value::number(2 + i)}));
+    QVERIFY(s_->begin());
+    QVERIFY(h->tableUpdate());
+    QVERIFY(d->tableUpdate());
+    QVERIFY(d->recno() > 0);
+    s_->rollback();
+    QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM dayitem")), QStringList{QStringLiteral("1")});
+    QCOMPARE(d->changedRows().size(), size_t(4));
+    QVERIFY(d->recno() < 0);
+    d->goTop();
+    QCOMPARE(d->field(u"rem").toText(), QStringLiteral("edited"));
+    QVERIFY(d->tableUpdate());
+    QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM dayitem")), QStringList{QStringLiteral("4")});
+    QCOMPARE(stored(QStringLiteral("SELECT rem FROM dayitem WHERE line_no = 1")), QStringList{QStringLiteral("edited")});
+}
+
+void TestBuffer::detailFollowsHeader()
+{
+    Cursor* h = openHeader(*s_);
+    Cursor* d = openDetail(*s_);
+    QVERIFY(h && d);
+    QVERIFY(h->eof());
+    QCOMPARE(d->recCount(), 0);
+    s_->close(QStringLiteral("dayitem_v"));
+    s_->close(QStringLiteral("dayin_v"));
+    addDocument(QStringLiteral("A00001"), 2);
+    addDocument(QStringLiteral("A00002"), 12);
+    h = openHeader(*s_);
+    d = openDetail(*s_);
+    QCOMPARE(d->recCount(), 2);
+    h->skip();
+    QVERIFY(d->requery());
+    QCOMPARE(d->recCount(), 12);
+    QList<double> lines;
+    for (d->goTop(); !d->eof(); d->skip()) {
+        QCOMPARE(d->field(u"tradeno").toText(), QStringLiteral("A00002"));
+        lines << d->field(u"line_no").toDouble();
+    }
+    QCOMPARE(lines.mid(8, 3), (QList<double>{9, 10, 11}));
+    h->goTop();
+    QVERIFY(d->requery());
+    QCOMPARE(d->recCount(), 2);
+}
+
+void TestBuffer::pickViewStartValue_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("empty lists all") << QString()
+                                     << QStringList{QStringLiteral("A00001"), QStringLiteral("A00003"), QStringLiteral("B00001")};
+    QTest::newRow("between keys") << QStringLiteral("A00002") << QStringList{QStringLiteral("A00003"), QStringLiteral("B00001")};
+    QTest::newRow("one letter") << QStringLiteral("B") << QStringList{QStringLiteral("B00001")};
+    QTest::newRow("a stored key") << QStringLiteral("A00003") << QStringList{QStringLiteral("A00003"), QStringLiteral("B00001")};
+    QTest::newRow("above all") << QStringLiteral("C") << QStringList{};
+}
+
+void TestBuffer::pickViewStartValue()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, listed);
+    for (const QString& no : {QStringLiteral("B00001"), QStringLiteral("A00003"), QStringLiteral("A00001")})
+        addDocument(no, 0);
+    auto lookup = [&](const QString& name) -> std::optional<Value> {
+        if (name.compare(QStringLiteral("pkeyvalue"), Qt::CaseInsensitive) == 0)
+            return Value::text(start);
+        return std::nullopt;
+    };
+    Cursor* v = s_->openView(QStringLiteral("dayin_sv"), lookup);
+    QVERIFY2(v, qPrintable(s_->lastError()));
+    QStringList seen;
+    for (v->goTop(); !v->eof(); v->skip())
+        seen << v->field(u"tradeno").toText();
+    QCOMPARE(seen, listed);
+}
+
+void TestBuffer::viewWithoutUpdatesNeverWrites()
+{
+    addDocument(QStringLiteral("A00001"), 0);
+    addDocument(QStringLiteral("A00002"), 0);
+    auto lookup = [](const QString&) -> std::optional<Value> { return Value::text(QString()); };
+    Cursor* v = s_->openView(QStringLiteral("dayin_sv"), lookup);
+    QVERIFY(v->deleteRow());
+    QVERIFY(v->replace(u"importfile", Value::text(QStringLiteral("x"))) || v->skip());
+    QVERIFY(v->append({Value::text(QStringLiteral("Z99999"))}));
+    QVERIFY(v->tableUpdate(true, true));
+    QVERIFY(!v->hasChanges());
+    QCOMPARE(stored(QStringLiteral("SELECT tradeno, importfile FROM dayin ORDER BY tradeno")),
+             (QStringList{QStringLiteral("A00001|"), QStringLiteral("A00002|")}));
+    QCOMPARE(v->recCount(), 2); // its own rows: one deleted, one added
+    QString e;
+    QVERIFY(!s_->openView(QStringLiteral("dayin_sv"), {}, {}, &e)); // its parameter has no value
+    QVERIFY(e.contains(QStringLiteral("pkeyvalue")));
+}
+
+void TestBuffer::revertRestoresStoredValues()
+{
+    addDocument(QStringLiteral("A00001"), 2);
+    Cursor* h = openHeader(*s_);
+    Cursor* d = openDetail(*s_);
+    QVERIFY(h && d);
+    QVERIFY(d->replace(u"salesno", Value::text(QStringLiteral("CHANGED"))));
+    QVERIFY(d->fieldChanged(d->fieldIndex(u"salesno")));
+    QCOMPARE(d->oldValue(d->fieldIndex(u"salesno")).toText(), QStringLiteral("E1"));
+    d->skip();
+    QVERIFY(d->deleteRow());
+    QVERIFY(d->appendBlank());
+    d->tableRevert();
+    QVERIFY(!d->hasChanges());
+    QCOMPARE(d->recCount(), 2);
+    d->goTop();
+    QCOMPARE(d->field(u"salesno").toText(), QStringLiteral("E1"));
+    // Changing a field back to what was read leaves the row unchanged.
+    QVERIFY(d->replace(u"salesno", Value::text(QStringLiteral("X"))));
+    QVERIFY(d->replace(u"salesno", Value::text(QStringLiteral("E1"))));
+    QCOMPARE(d->rowState(), RowState::Unchanged);
+}
+
+void TestBuffer::writeThroughRolledBack()
+{
+    fixture::addSales(*s_, {QStringLiteral("A1")});
+    Cursor* c = s_->openTable(QStringLiteral("sales"));
+    QVERIFY(s_->begin());
+    QVERIFY(c->replace(u"salesname", Value::text(QStringLiteral("in transaction"))));
+    QVERIFY(c->appendBlank());
+    s_->rollback();
+    QCOMPARE(c->recCount(), 1);
+    c->goTop();
+    QCOMPARE(c->field(u"salesname").toText(), QStringLiteral("name A1"));
+}
+
+QTEST_GUILESS_MAIN(TestBuffer)
+#include "test_buffer.moc"

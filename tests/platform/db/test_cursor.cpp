@@ -1,0 +1,354 @@
+// Tables, tags and cursors: order, navigation, seek, locate, writes, queries, work tables.
+#include "fixture.h"
+
+#include "platform/db/cursor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kv::db;
+
+class TestCursor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tagOrderIsBig5();
+    void numberTagOrdersNumerically();
+    void overflowRefusedAndNothingStored();
+    void navigationAndEofBlanks();
+    void seekIsExact();
+    void deletedRowsStayHidden();
+    void locateAndFilter();
+    void wideTableRoundTrip();
+    void quoteAndPercentMatchOnlyThemselves();
+    void resultCursorTypes();
+    void workTableFromClauses();
+    void slotsAndAliases();
+    void secondSessionSeesWrites();
+
+private:
+    QTemporaryDir dir_;
+    QString data_;
+    std::unique_ptr<DataSession> s_;
+};
+
+void TestCursor::init()
+{
+    data_ = dir_.filePath(QStringLiteral("data%1").arg(QRandomGenerator::global()->generate()));
+    fixture::makeDataFolder(data_);
+    s_ = std::make_unique<DataSession>(data_);
+    QVERIFY2(s_->isOpen(), qPrintable(s_->lastError()));
+}
+
+void TestCursor::cleanup()
+{
+    s_.reset();
+}
+
+void TestCursor::tagOrderIsBig5()
+{
+    fixture::addSales(*s_, {QStringLiteral("王01"), QStringLiteral("B1"), QStringLiteral("乙"), QStringLiteral("A1"),
+                            QStringLiteral("一"), QStringLiteral("a1"), QStringLiteral("A10")});
+    OpenOptions o;
+    o.order = QStringLiteral("salesn");
+    Cursor* c = s_->openTable(QStringLiteral("sales"), o);
+    QVERIFY(c);
+    QStringList seen;
+    for (c->goTop(); !c->eof(); c->skip())
+        seen << c->field(u"salesno").toText();
+    QCOMPARE(seen, (QStringList{QStringLiteral("A1"), QStringLiteral("A10"), QStringLiteral("B1"), QStringLiteral("a1"),
+                                QStringLiteral("一"), QStringLiteral("乙"), QStringLiteral("王01")}));
+    // The same order from SQL, through the registered collation.
+    Cursor* q = s_->query(QStringLiteral("SELECT salesno FROM sa!sales ORDER BY salesno DESC"), {}, QStringLiteral("q"));
+    QVERIFY2(q, qPrintable(s_->lastError()));
+    QCOMPARE(q->field(0).toText(), QStringLiteral("王01"));
+}
+
+void TestCursor::numberTagOrdersNumerically()
+{
+    OpenOptions o;
+    o.order = QStringLiteral("dayitemn");
+    Cursor* c = s_->openTable(QStringLiteral("dayitem"), o);
+    QVERIFY(c);
+    for (double line : {10.0, 9.0, 10000.0, 2.0}) {
+        QVERIFY(c->appendBlank());
+        QVERIFY(c->replace(u"tradeno", Value::text(QStringLiteral("A00001"))));
+        QVERIFY(c->replace(u"line_no", Value::number(line)));
+    }
+    QVERIFY(c->setOrder(QStringLiteral("dayitemn")));
+    QList<double> seen;
+    for (c->goTop(); !c->eof(); c->skip())
+        seen << c->field(u"line_no").toDouble();
+    QCOMPARE(seen, (QList<double>{2, 9, 10, 10000}));
+}
+
+void TestCursor::overflowRefusedAndNothingStored()
+{
+    Cursor* c = s_->openTable(QStringLiteral("dayitem"));
+    QVERIFY(c->appendBlank());
+    QVERIFY(c->replace(u"workno", Value::number(8.5)));
+    QString e;
+    QVERIFY(!c->replace(u"workno", Value::number(12345678.0), &e));
+    QVERIFY2(e.contains(QStringLiteral("workno")) && e.contains(QStringLiteral("DAYITEM"), Qt::CaseInsensitive)
+                 && e.contains(QStringLiteral("12345678")),
+             qPrintable(e));
+    QVERIFY(!c->append({Value::text(QStringLiteral("A1")), Value::date(QDate()), Value::text(QString()),
+                        Value::number(1e7)},
+                       &e));
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM dayitem")).toInt(), 1);
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT workno FROM dayitem")).toDouble(), 8.5);
+}
+
+void TestCursor::navigationAndEofBlanks()
+{
+    Cursor* c = s_->openTable(QStringLiteral("dayitem"));
+    QVERIFY(c->eof());
+    QVERIFY(c->bof());
+    QCOMPARE(c->recno(), 0);
+    QCOMPARE(c->field(u"tradeno").kind(), ValueKind::Text);
+    QCOMPARE(c->field(u"line_no").kind(), ValueKind::Number);
+    QCOMPARE(c->field(u"datadate").kind(), ValueKind::Date);
+    QVERIFY(c->field(u"datadate").isBlank());
+    QCOMPARE(c->field(u"pkno").kind(), ValueKind::Integer);
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(c->appendBlank());
+        QVERIFY(c->replace(u"pkno", Value::integer(i)));
+    }
+    QVERIFY(c->goTop());
+    QCOMPARE(c->field(u"pkno").toInt(), 1);
+    QVERIFY(!c->skip(-1));
+    QVERIFY(c->bof());
+    QCOMPARE(c->field(u"pkno").toInt(), 1);
+    QVERIFY(c->goBottom());
+    QCOMPARE(c->field(u"pkno").toInt(), 3);
+    QVERIFY(!c->skip());
+    QVERIFY(c->eof());
+    QVERIFY(c->field(u"tradeno").toText().isEmpty());
+    const qint64 second = [&] { c->goTop(); c->skip(); return c->recno(); }();
+    c->goBottom();
+    QVERIFY(c->go(second));
+    QCOMPARE(c->field(u"pkno").toInt(), 2);
+    QVERIFY(!c->go(9999));
+    QVERIFY(c->eof());
+}
+
+void TestCursor::seekIsExact()
+{
+    fixture::addSales(*s_, {QStringLiteral("A012"), QStringLiteral("A01"), QStringLiteral("B05")});
+    OpenOptions o;
+    o.order = QStringLiteral("salesn");
+    Cursor* c = s_->openTable(QStringLiteral("sales"), o);
+    QVERIFY(c->seek({Value::text(QStringLiteral("A01"))}));
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("A01"));
+    QVERIFY(c->seek({Value::text(QStringLiteral("A01   "))}));
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("A01"));
+    QVERIFY(!c->seek({Value::text(QStringLiteral("A0"))}));
+    QVERIFY(c->eof());
+    QVERIFY(!c->seek({Value::text(QStringLiteral("A02"))}, true));
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("B05")); // the next key on
+    QVERIFY(!c->seek({Value::text(QStringLiteral("C"))}, true));
+    QVERIFY(c->eof());
+    // Looser rule: a key matches the codes that begin with it.
+    s_->rules().exactCompare = false;
+    QVERIFY(c->seek({Value::text(QStringLiteral("A0"))}));
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("A01"));
+}
+
+void TestCursor::deletedRowsStayHidden()
+{
+    fixture::addSales(*s_, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    Cursor* c = s_->openTable(QStringLiteral("sales"));
+    c->goTop();
+    c->skip();
+    QVERIFY(c->deleteRow());
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("B")); // still current until the pointer moves
+    QVERIFY(c->skip());
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("C"));
+    QVERIFY(c->skip(-1));
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("A"));
+    QCOMPARE(c->recCount(), 2);
+    s_->close(QStringLiteral("sales"));
+    c = s_->openTable(QStringLiteral("sales"));
+    QStringList seen;
+    for (c->goTop(); !c->eof(); c->skip())
+        seen << c->field(u"salesno").toText();
+    QCOMPARE(seen, (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+void TestCursor::locateAndFilter()
+{
+    fixture::addSales(*s_, {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("C1")});
+    Cursor* c = s_->openTable(QStringLiteral("sales"));
+    QVERIFY(c->locate([](const Cursor& r) { return r.field(u"salesno").toText().startsWith(u'B'); }));
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("B1"));
+    QVERIFY(c->locate([](const Cursor& r) { return r.field(u"salesno").toText().startsWith(u'B'); }, true));
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("B2"));
+    QVERIFY(!c->locate([](const Cursor& r) { return r.field(u"salesno").toText().startsWith(u'B'); }, true));
+    QVERIFY(c->eof());
+    QVERIFY(c->setFilter(QStringLiteral("salesno >= ?"), {Value::text(QStringLiteral("B2"))}));
+    QCOMPARE(c->recCount(), 2);
+    QCOMPARE(c->field(u"salesno").toText(), QStringLiteral("B2"));
+    QString e;
+    QVERIFY(!c->setFilter(QStringLiteral("nosuchcolumn = 1"), {}, &e));
+    QVERIFY(!e.isEmpty());
+    QCOMPARE(c->recCount(), 2); // the old filter stays
+}
+
+void TestCursor::wideTableRoundTrip()
+{
+    // 137 columns of every kind, as wide as the employee table.
+    TableDef def{QStringLiteral("WIDE"), {}, {}};
+    const FieldType kinds[] = {FieldType::Character, FieldType::Numeric, FieldType::Date, FieldType::Logical,
+                               FieldType::Integer, FieldType::Memo, FieldType::General};
+    for (int i = 0; i < 137; ++i) {
+        const FieldType k = kinds[i % 7];
+        def.fields.push_back(FieldDef{QStringLiteral("f%1").arg(i + 1), k,
+                                      k == FieldType::Character ? 20 : k == FieldType::Numeric ? 10 : 0,
+                                      k == FieldType::Numeric ? 5 : 0});
+    }
+    QString e;
+    {
+        auto free = Container::create(dir_.filePath(QStringLiteral("wide.dbf")), &e);
+        QVERIFY2(free && free->createTable(def, &e), qPrintable(e));
+    }
+    Cursor* c = s_->openTable(dir_.filePath(QStringLiteral("wide.dbf")));
+    QVERIFY2(c, qPrintable(s_->lastError()));
+    QCOMPARE(c->fieldCount(), 137);
+    QVERIFY(c->appendBlank());
+    QVERIFY(c->replace(u"f1", Value::text(QStringLiteral("二十個位元組的中文名")))); // 20 bytes
+    QVERIFY(c->replace(u"f2", Value::number(12.34567)));
+    QVERIFY(c->replace(u"f3", Value::date(QDate(2024, 12, 31))));
+    QVERIFY(c->replace(u"f4", Value::logical(true)));
+    QVERIFY(c->replace(u"f6", Value::memo(QStringLiteral("line 1\nline 2  "))));
+    QVERIFY(c->replace(u"f7", Value::blob(QByteArray("\x00\x01jpg", 5))));
+    QVERIFY(c->replace(u"f136", Value::date(QDate(1999, 1, 1))));
+    QVERIFY(c->replace(u"f137", Value::logical(true)));
+    s_->close(c->alias());
+    c = s_->openTable(dir_.filePath(QStringLiteral("WIDE.DBF"))); // found without case
+    QVERIFY2(c, qPrintable(s_->lastError()));
+    QCOMPARE(c->field(u"f1").toText(), QStringLiteral("二十個位元組的中文名"));
+    QCOMPARE(c->field(u"f2").toDouble(), 12.34567);
+    QCOMPARE(c->field(u"f3").toDate(), QDate(2024, 12, 31));
+    QCOMPARE(c->field(u"f4").toBool(), true);
+    QCOMPARE(c->field(u"f6").toText(), QStringLiteral("line 1\nline 2  "));
+    QCOMPARE(c->field(u"f7").toBlob(), QByteArray("\x00\x01jpg", 5));
+    QCOMPARE(c->field(u"f136").toDate(), QDate(1999, 1, 1));
+    QCOMPARE(c->field(u"f137").toBool(), true);
+    QCOMPARE(c->field(u"f8").toText(), QString());
+    QCOMPARE(c->fieldDef(c->fieldIndex(u"f9")).clause(), QStringLiteral("f9 N(10,5)"));
+}
+
+void TestCursor::quoteAndPercentMatchOnlyThemselves()
+{
+    Cursor* c = s_->openTable(QStringLiteral("dayitem"));
+    for (const QString& rem : {QStringLiteral("50%' OR '1'='1"), QStringLiteral("50%"), QStringLiteral("50"),
+                               QStringLiteral("50%' OR '1'='1 x")}) {
+        QVERIFY(c->appendBlank());
+        QVERIFY(c->replace(u"rem", Value::text(rem)));
+    }
+    const Value odd = Value::text(QStringLiteral("50%' OR '1'='1"));
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM dayitem WHERE rem = ?"), {odd}).toInt(), 1);
+    Cursor* q = s_->query(QStringLiteral("SELECT rem FROM dayitem WHERE rem = ?"), {odd}, QStringLiteral("q1"));
+    QVERIFY(q);
+    QCOMPARE(q->recCount(), 1);
+    QCOMPARE(q->field(u"rem").toText(), odd.toText());
+    // The comparison of queries over the shorter text is a function, never a pattern: "50"
+    // agrees with "50%" over its own length, and the % is no wildcard.
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM dayitem WHERE kv_eqshort(rem, ?)"),
+                        {Value::text(QStringLiteral("50%"))})
+                 .toInt(),
+             4);
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM dayitem WHERE kv_eqshort(rem, ?)"),
+                        {Value::text(QStringLiteral("5_%"))})
+                 .toInt(),
+             0);
+}
+
+void TestCursor::resultCursorTypes()
+{
+    Cursor* c = s_->openTable(QStringLiteral("dayitem"));
+    for (double w : {8.0, 7.5, 8.25}) {
+        c->appendBlank();
+        c->replace(u"salesno", Value::text(QStringLiteral("王小明")));
+        c->replace(u"workno", Value::number(w));
+    }
+    Cursor* q = s_->query(QStringLiteral("SELECT salesno, sum(workno) AS total, count(*) AS n, kv_str(sum(workno), 8, 2) AS txt"
+                                         " FROM dayitem GROUP BY salesno"),
+                          {}, QStringLiteral("tot"));
+    QVERIFY2(q, qPrintable(s_->lastError()));
+    QCOMPARE(q->fieldDef(0).clause(), QStringLiteral("salesno C(10)"));
+    QCOMPARE(q->fieldDef(1).type, FieldType::Numeric);
+    QCOMPARE(q->fieldDef(1).decimals, 2);
+    QCOMPARE(q->field(u"total").toDouble(), 23.75);
+    QCOMPARE(q->field(u"n").toInt(), 3);
+    QCOMPARE(q->field(u"txt").toText(), QStringLiteral("   23.75"));
+    // A result is a table of the session: SQL reaches it by its alias, and it can be written.
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT total FROM tot")).toDouble(), 23.75);
+    QVERIFY(q->replace(u"total", Value::number(1)));
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT total FROM tot")).toDouble(), 1.0);
+}
+
+void TestCursor::workTableFromClauses()
+{
+    FieldList fields;
+    for (const QString& clause : {QStringLiteral("imptext C(250)"), QStringLiteral("workno2 N(7,2)")})
+        fields.push_back(*FieldDef::parse(clause));
+    Cursor* grid = s_->openTable(QStringLiteral("dayitem"));
+    QVERIFY(grid);
+    const QString path = dir_.filePath(QStringLiteral("_abc123def"));
+    Cursor* w = s_->createTable(path, fields);
+    QVERIFY2(w, qPrintable(s_->lastError()));
+    QCOMPARE(w->alias(), QStringLiteral("_abc123def"));
+    QCOMPARE(s_->selectedAlias(), QStringLiteral("_abc123def"));
+    QVERIFY(w->exclusive());
+    QVERIFY(w->appendBlank());
+    QVERIFY(w->replace(u"imptext", Value::text(QString(300, u'x'))));
+    QCOMPARE(w->field(u"imptext").toText().size(), 250);
+    QVERIFY(s_->select(QStringLiteral("dayitem")));
+    QCOMPARE(s_->selected(), grid);
+    s_->close(QStringLiteral("_abc123def"));
+    QVERIFY(QFile::exists(path + QStringLiteral(".dbf")));
+    QVERIFY(QFile::remove(path + QStringLiteral(".dbf")));
+}
+
+void TestCursor::slotsAndAliases()
+{
+    s_->selectSlot(0);
+    const int first = s_->selectedSlot();
+    QVERIFY(s_->openTable(QStringLiteral("sales")));
+    OpenOptions o;
+    o.inNewSlot = true;
+    QVERIFY(s_->openTable(QStringLiteral("dayitem"), o));
+    QCOMPARE(s_->selectedSlot(), first);
+    QCOMPARE(s_->selectedAlias(), QStringLiteral("sales"));
+    QString e;
+    o.alias = QStringLiteral("SALES");
+    QVERIFY(!s_->openTable(QStringLiteral("dayin"), o, &e)); // aliases compare without case
+    QVERIFY(e.contains(QStringLiteral("in use")));
+    QVERIFY(s_->select(QStringLiteral("DAYITEM")));
+    QVERIFY(!s_->openTable(QStringLiteral("nosuchtable"), {}, &e));
+    QVERIFY(e.contains(QStringLiteral("does not exist")));
+}
+
+void TestCursor::secondSessionSeesWrites()
+{
+    DataSession other(data_);
+    Cursor* a = s_->openTable(QStringLiteral("sales"));
+    Cursor* b = other.openTable(QStringLiteral("sales"));
+    QVERIFY(a && b);
+    QVERIFY(a->appendBlank());
+    QVERIFY(a->replace(u"salesno", Value::text(QStringLiteral("S1"))));
+    OpenOptions o;
+    o.order = QStringLiteral("salesn");
+    b = other.openTable(QStringLiteral("sales"), o);
+    QVERIFY(b->seek({Value::text(QStringLiteral("S1"))}));
+    // Another session's new row is found by seek even after this cursor was read.
+    QVERIFY(a->appendBlank());
+    QVERIFY(a->replace(u"salesno", Value::text(QStringLiteral("S2"))));
+    QVERIFY(b->seek({Value::text(QStringLiteral("S2"))}));
+}
+
+QTEST_GUILESS_MAIN(TestCursor)
+#include "test_cursor.moc"

@@ -1,0 +1,222 @@
+// Two workstations on one data folder: record, file and presence locks, a busy database, and
+// a workstation that dies in the middle of its work.
+#include "fixture.h"
+
+#include "platform/db/cursor.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace kv::db;
+
+class TestLocks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void recordLockWaitsForTheOther();
+    void fileLockAndRecordLocksExclude();
+    void exclusiveOpenRefusedWhileOtherIsIn();
+    void killedPeerFreesItsLocks();
+    void busyDatabaseIsWaitedFor();
+    void crashInTransaction_data();
+    void crashInTransaction();
+    void rebuildRefusedWhileOpen();
+    void sessionsOfOneProcessExclude();
+
+private:
+    std::unique_ptr<QProcess> peer(const QStringList& args);
+    QTemporaryDir dir_;
+    QString data_;
+    std::unique_ptr<DataSession> s_;
+};
+
+std::unique_ptr<QProcess> TestLocks::peer(const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(DB_PEER), QStringList{args.first(), data_} + args.mid(1));
+    if (!p->waitForStarted())
+        return nullptr;
+    while (!p->canReadLine())
+        if (!p->waitForReadyRead(10000))
+            return nullptr;
+    if (p->readLine().trimmed() != "ready")
+        return nullptr;
+    return p;
+}
+
+void TestLocks::init()
+{
+    data_ = dir_.filePath(QStringLiteral("data%1").arg(QRandomGenerator::global()->generate()));
+    fixture::makeDataFolder(data_);
+    s_ = std::make_unique<DataSession>(data_);
+    fixture::addSales(*s_, {QStringLiteral("A1"), QStringLiteral("A2")});
+}
+
+void TestLocks::cleanup()
+{
+    s_.reset();
+}
+
+void TestLocks::recordLockWaitsForTheOther()
+{
+    auto p = peer({QStringLiteral("record"), QStringLiteral("sales")});
+    QVERIFY(p);
+    Cursor* c = s_->openTable(QStringLiteral("sales"));
+    c->goTop();
+    QVERIFY(!c->lockRecord(false));
+    c->skip();
+    QVERIFY(c->lockRecord(false)); // another row is free
+    c->unlock();
+    c->goTop();
+    int waits = 0;
+    s_->setWaitHook([&](WaitReason r, const QString&) {
+        QCOMPARE(r, WaitReason::RecordLock);
+        if (++waits == 3) {
+            p->write("release\n");
+            p->waitForBytesWritten();
+        }
+    });
+    QVERIFY(c->lockRecord(true)); // retried until the other lets go
+    QVERIFY(waits >= 3);
+    p->write("quit\n");
+    QVERIFY(p->waitForFinished());
+}
+
+void TestLocks::fileLockAndRecordLocksExclude()
+{
+    auto p = peer({QStringLiteral("file"), QStringLiteral("sales")});
+    QVERIFY(p);
+    Cursor* c = s_->openTable(QStringLiteral("sales"));
+    c->goTop();
+    QVERIFY(!c->lockRecord(false));
+    QVERIFY(!c->lockFile(false));
+    p->write("release\n");
+    QVERIFY(p->waitForReadyRead());
+    p->readLine();
+    QVERIFY(c->lockRecord(false));
+    p->write("quit\n");
+    QVERIFY(p->waitForFinished());
+    // and the other way round: a record lock here keeps a file lock there out
+    auto q = peer({QStringLiteral("open"), QStringLiteral("sales")});
+    QVERIFY(q);
+    q->write("quit\n");
+    q->waitForFinished();
+    QVERIFY(c->lockFile(false)); // this session's own record lock does not stand in its way
+    c->unlock();
+}
+
+void TestLocks::exclusiveOpenRefusedWhileOtherIsIn()
+{
+    auto p = peer({QStringLiteral("open"), QStringLiteral("sales")});
+    QVERIFY(p);
+    OpenOptions o;
+    o.mode = OpenMode::Exclusive;
+    QString e;
+    QVERIFY(!s_->openTable(QStringLiteral("sales"), o, &e));
+    QVERIFY(e.contains(QStringLiteral("in use")));
+    QVERIFY(s_->openTable(QStringLiteral("dayitem"), o)); // another table is free
+    p->write("quit\n");
+    QVERIFY(p->waitForFinished());
+    QVERIFY(s_->openTable(QStringLiteral("sales"), o, &e));
+    // while held exclusively, the other cannot come in
+    QProcess late;
+    late.start(QStringLiteral(DB_PEER), {QStringLiteral("open"), data_, QStringLiteral("sales")});
+    QVERIFY(late.waitForFinished());
+    QCOMPARE(late.exitCode(), 4);
+}
+
+void TestLocks::killedPeerFreesItsLocks()
+{
+    auto p = peer({QStringLiteral("file"), QStringLiteral("sales")});
+    QVERIFY(p);
+    Cursor* c = s_->openTable(QStringLiteral("sales"));
+    QVERIFY(!c->lockFile(false));
+    p->kill();
+    QVERIFY(p->waitForFinished());
+    QVERIFY(c->lockFile(false));
+}
+
+void TestLocks::busyDatabaseIsWaitedFor()
+{
+    auto p = peer({QStringLiteral("busy"), QStringLiteral("sales")});
+    QVERIFY(p);
+    int waits = 0;
+    s_->setWaitHook([&](WaitReason r, const QString&) {
+        if (r == WaitReason::DatabaseBusy && ++waits == 2) {
+            p->write("commit\n");
+            p->waitForBytesWritten();
+        }
+    });
+    QString e;
+    QCOMPARE(s_->exec(QStringLiteral("UPDATE sales SET salesname = 'mine' WHERE salesno = 'A1'"), {}, &e), 1);
+    QVERIFY(waits >= 2);
+    QVERIFY(p->waitForFinished());
+    QCOMPARE(p->exitCode(), 0);
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT salesname FROM sales WHERE salesno = 'A1'")).toText(), QStringLiteral("mine"));
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT salesname FROM sales WHERE salesno = 'A2'")).toText(), QStringLiteral("peer"));
+}
+
+void TestLocks::crashInTransaction_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("killed before the commit") << false << 0;
+    QTest::newRow("killed after the commit") << true << 1000;
+}
+
+void TestLocks::crashInTransaction()
+{
+    QFETCH(bool, committed);
+    QFETCH(int, rows);
+    s_.reset();
+    QStringList args{QStringLiteral("crash"), QStringLiteral("dayitem")};
+    if (committed)
+        args << QStringLiteral("commit");
+    auto p = peer(args);
+    QVERIFY(p);
+    p->kill();
+    QVERIFY(p->waitForFinished());
+    s_ = std::make_unique<DataSession>(data_);
+    QVERIFY(s_->isOpen());
+    QCOMPARE(s_->scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM dayitem")).toInt(), rows);
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM dayin")).toInt(), rows ? 1 : 0);
+}
+
+void TestLocks::rebuildRefusedWhileOpen()
+{
+    auto p = peer({QStringLiteral("open"), QStringLiteral("sales")});
+    QVERIFY(p);
+    s_.reset();
+    QString e;
+    QVERIFY(!Container::create(data_ + QStringLiteral("/sa.db"), &e));
+    QVERIFY(e.contains(QStringLiteral("sa")));
+    p->write("quit\n");
+    QVERIFY(p->waitForFinished());
+    QVERIFY2(Container::create(data_ + QStringLiteral("/sa.db"), &e), qPrintable(e));
+}
+
+void TestLocks::sessionsOfOneProcessExclude()
+{
+    DataSession other(data_);
+    Cursor* a = s_->openTable(QStringLiteral("sales"));
+    Cursor* b = other.openTable(QStringLiteral("sales"));
+    a->goTop();
+    b->goTop();
+    QVERIFY(a->lockRecord(false));
+    QVERIFY(!b->lockRecord(false));
+    QVERIFY(!b->lockFile(false));
+    a->unlock();
+    QVERIFY(b->lockFile(false));
+    QVERIFY(!a->lockRecord(false));
+    s_->close(QStringLiteral("sales"));
+    OpenOptions o;
+    o.mode = OpenMode::Exclusive;
+    QVERIFY(!s_->openTable(QStringLiteral("sales"), o));
+}
+
+QTEST_GUILESS_MAIN(TestLocks)
+#include "test_locks.moc"
