@@ -1,0 +1,150 @@
+// platform/script/scripthost.h
+#pragma once
+#include "platform/script/hostfunction.h"
+#include "platform/script/scripterror.h"
+#include "platform/script/syntaxcheck.h"
+#include "platform/script/variables.h"
+
+#include <QJSValue>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QJSEngine;
+class QObject;
+
+// ==============================================================================================
+// What a program sees
+//
+// Program files are JavaScript files `<name>.js` in the folder `prg` of the working folder
+// (found without regard to case: `Scr_sales` and `scr_sales.js` are one program), then in the
+// folders of the caller's search path. A file is UTF-8; one that is not is read in the Big5
+// code page. Typed commands (the maintenance console, the "@" commands of the data
+// maintenance) are the same language, one text at a time.
+//
+// A program is the body of a function: `return` ends it early (its value goes back to the
+// caller), and its `var`s and functions live for that one run. A typed command runs at the top
+// level instead: its value is what it evaluates to, and the variables it makes stay for the
+// later commands of the same host (one console session). Compiling checks the syntax without
+// running anything and reports the line of the first error; a run checks it again first. A
+// run-time error stops the program and comes back to the caller with the file and the line;
+// it never stops the program that runs it.
+//
+// The language is plain JavaScript (ECMAScript 7 and parts of later editions): Math, JSON,
+// Date, String, RegExp, Array ... There is no file, process or network access, no `require`
+// or `import`, no console: a program reaches exactly what its caller hands in, listed below.
+//
+// Names given by the caller (each also in lower case)
+//   msgbox(text)        the program's message procedure: the first character of the text is
+//                       the kind ("S" information, "W" stop, "Y" yes/no ...); returns the
+//                       button's code (6 Yes). An error when the caller gave no message service.
+//   variables           every variable of the caller's scopes (the global variables of the
+//                       runtime, and a window's own such as `nTotpage`, `cTfilepath`) is a
+//                       plain name: `if (_xSysmark.substr(96, 1) === "!") ...`,
+//                       `nTotpage = 3`. Reading gives the value, assigning stores it (refused,
+//                       as an error on that line, when the variable does not take the value).
+//                       A `var` of the same name in the program hides the variable.
+//   objects             what the caller adds by name, e.g. `ooKey`, a window's main form while
+//                       its screen-adjustment program runs. An object shows its properties and
+//                       methods (`ooKey.Label1.text = "..."`), also without regard to case,
+//                       its dynamic properties, and its named children at any depth
+//                       (`ooKey.Container1.Slabel3` or `ooKey.Slabel3`). Assigning to a member
+//                       it does not have is an error; reading one gives undefined.
+//   functions           what the caller adds by name (`getmark(31, 1)`), called with plain
+//                       values and returning one; a refusal is an error on the line of the call.
+//   db                  the data session, when the caller hands one in (see scriptsession.h).
+//
+// Values (one rule for variables, fields and function arguments; see valueconvert.h)
+//   text and memo: string; numbers: number; logical: boolean; null: null; pictures:
+//   ArrayBuffer; dates and date-times: Date (a date is midnight local time). A blank date is
+//   an invalid Date: test it with isNaN(d.getTime()); `new Date(NaN)` stores a blank date.
+//   Text is never read as a date: a date field or variable takes a Date.
+// ==============================================================================================
+
+namespace kv::script {
+
+class HostBridge;
+
+// Told when a run starts and ends, so what the caller handed in can be put right after a
+// program that stopped half-way (the data session rolls back a transaction the program left
+// open). `finished` may turn a successful result into a failure.
+class RunListener
+{
+public:
+    virtual ~RunListener() = default;
+    virtual void runStarting() = 0;
+    virtual void runFinished(ScriptResult& result) = 0;
+};
+
+// Runs program files and typed commands on one engine. A host belongs to one caller (a
+// window's start, the report driver's export, the console); what it is given stays until it
+// is removed or the host is destroyed. Objects, variable scopes and listeners are the caller's
+// and must outlive the host or be removed first. Single-threaded: use a host from the thread
+// that made it.
+class ScriptHost
+{
+public:
+    explicit ScriptHost(const QString& workFolder);
+    ~ScriptHost();
+    ScriptHost(const ScriptHost&) = delete;
+    ScriptHost& operator=(const ScriptHost&) = delete;
+
+    QString workFolder() const { return workFolder_; }
+    // The folder `prg` of the working folder, found without case (`<work>/prg` when missing).
+    QString programFolder() const;
+    // Folders searched after the program folder (the report driver's search path).
+    void setSearchPath(const QStringList& folders) { searchPath_ = folders; }
+    // The file of a program, by name without case, with or without ".js"; empty when there is
+    // none or the name is not a bare program name (a path never leaves the program folders).
+    std::optional<QString> findProgram(const QString& name) const;
+
+    // --- what programs see -------------------------------------------------------------------
+    void addVariables(Variables* scope); // searched in the order added
+    void removeVariables(Variables* scope);
+    void setMsgbox(std::function<int(const QString& text)> msgbox);
+    void addFunction(const QString& name, HostFunction fn);
+    // The object under `name` (and its lower-case spelling); the engine never deletes it.
+    void addObject(const QString& name, QObject* object);
+    // Removes an object or function added under `name`.
+    void remove(const QString& name);
+    void addRunListener(RunListener* listener);
+    void removeRunListener(RunListener* listener);
+
+    // --- compile and run -------------------------------------------------------------------
+    // Syntax check of a program file: Done, Missing or SyntaxError with the line.
+    ScriptResult compile(const QString& name);
+    ScriptResult compileSource(const QString& source, const QString& file);
+    // Runs a program file: Missing (nothing ran), SyntaxError (nothing ran), Failed or Done.
+    ScriptResult runProgram(const QString& name);
+    // Runs program text as if it were the file `file` (for messages and line numbers).
+    ScriptResult runSource(const QString& source, const QString& file);
+    // Runs a typed command; its value comes back in `result`.
+    ScriptResult runCommand(const QString& text);
+
+    // --- for the objects of the API (cursor and session wrappers) ----------------------------
+    QJSEngine& engine() const { return *engine_; }
+    // The program's view of an object (see "objects" above).
+    QJSValue wrap(QObject* object);
+    // Raises an error in the running program at its current line.
+    void throwError(const QString& message);
+
+private:
+    QString shownPath(const QString& path) const;
+    // Runs checked code; `result` carries what the check found.
+    ScriptResult execute(const QString& code, const QString& file, ScriptResult result);
+
+    QString workFolder_;
+    QStringList searchPath_;
+    std::unique_ptr<QJSEngine> engine_;
+    std::unique_ptr<HostBridge> bridge_;
+    SyntaxChecker checker_;
+    std::function<int(const QString&)> msgbox_;
+    std::vector<RunListener*> listeners_;
+    int depth_ = 0; // runs in progress (a program can start another through the caller)
+};
+
+} // namespace kv::script

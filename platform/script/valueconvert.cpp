@@ -1,0 +1,136 @@
+// platform/script/valueconvert.cpp
+#include "platform/script/valueconvert.h"
+
+#include <QDateTime>
+#include <QJSEngine>
+#include <QLocale>
+
+#include <cmath>
+
+namespace kv::script {
+
+namespace {
+
+QJSValue dateToScript(QJSEngine& engine, const QDateTime& dt)
+{
+    // An invalid QDateTime becomes an invalid Date.
+    return engine.toScriptValue(dt);
+}
+
+// Decimals a number shows in its shortest exact form: 1.5 has one, 2 none.
+int shownDecimals(double v)
+{
+    const QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const int point = s.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : std::min(int(s.size()) - point - 1, 15);
+}
+
+} // namespace
+
+QJSValue toScript(QJSEngine& engine, const db::Value& value)
+{
+    switch (value.kind()) {
+    case db::ValueKind::Null:
+        return QJSValue(QJSValue::NullValue);
+    case db::ValueKind::Text:
+    case db::ValueKind::Memo:
+        return QJSValue(value.toText());
+    case db::ValueKind::Number:
+    case db::ValueKind::Integer:
+        return QJSValue(value.toDouble());
+    case db::ValueKind::Logical:
+        return QJSValue(value.toBool());
+    case db::ValueKind::Date: {
+        const QDate d = value.toDate();
+        return dateToScript(engine, d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime());
+    }
+    case db::ValueKind::DateTime:
+        return dateToScript(engine, value.toDateTime());
+    case db::ValueKind::Blob:
+        return engine.toScriptValue(value.toBlob());
+    }
+    return QJSValue(QJSValue::UndefinedValue);
+}
+
+bool fromScript(const QJSValue& value, db::ValueKind hint, db::Value* out, QString* error)
+{
+    auto refuse = [&](const QString& what) {
+        if (error)
+            *error = what;
+        return false;
+    };
+    if (value.isUndefined() || value.isNull()) {
+        *out = db::Value();
+        return true;
+    }
+    if (value.isBool()) {
+        *out = db::Value::logical(value.toBool());
+        return true;
+    }
+    if (value.isString()) {
+        *out = hint == db::ValueKind::Memo ? db::Value::memo(value.toString()) : db::Value::text(value.toString());
+        return true;
+    }
+    if (value.isNumber()) {
+        const double v = value.toNumber();
+        if (!std::isfinite(v))
+            return refuse(QStringLiteral("%1 is not a number that can be stored").arg(value.toString()));
+        if (hint == db::ValueKind::Integer && v == std::trunc(v) && std::fabs(v) < 9.2e18)
+            *out = db::Value::integer(qint64(v));
+        else
+            *out = db::Value::number(v, shownDecimals(v));
+        return true;
+    }
+    if (value.isDate()) {
+        const QDateTime dt = value.toDateTime().toLocalTime();
+        const bool valid = dt.isValid();
+        bool asDate = hint == db::ValueKind::Date;
+        if (hint != db::ValueKind::Date && hint != db::ValueKind::DateTime)
+            asDate = !valid || dt.time() == QTime(0, 0);
+        if (asDate)
+            *out = db::Value::date(valid ? dt.date() : QDate());
+        else
+            *out = db::Value::dateTime(valid ? dt : QDateTime());
+        return true;
+    }
+    if (value.isVariant() || value.isObject()) {
+        // An ArrayBuffer arrives as a byte array.
+        const QVariant v = value.toVariant();
+        if (v.metaType().id() == QMetaType::QByteArray) {
+            *out = db::Value::blob(v.toByteArray());
+            return true;
+        }
+    }
+    if (value.isQObject())
+        return refuse(QStringLiteral("an object cannot be stored as a value"));
+    if (value.isCallable())
+        return refuse(QStringLiteral("a function cannot be stored as a value"));
+    if (value.isArray())
+        return refuse(QStringLiteral("a list cannot be stored as a value"));
+    return refuse(QStringLiteral("an object cannot be stored as a value"));
+}
+
+db::ValueKind kindOf(db::FieldType type)
+{
+    switch (type) {
+    case db::FieldType::Character:
+        return db::ValueKind::Text;
+    case db::FieldType::Numeric:
+        return db::ValueKind::Number;
+    case db::FieldType::Integer:
+        return db::ValueKind::Integer;
+    case db::FieldType::Date:
+        return db::ValueKind::Date;
+    case db::FieldType::DateTime:
+        return db::ValueKind::DateTime;
+    case db::FieldType::Logical:
+        return db::ValueKind::Logical;
+    case db::FieldType::Memo:
+        return db::ValueKind::Memo;
+    case db::FieldType::General:
+        return db::ValueKind::Blob;
+    }
+    return db::ValueKind::Null;
+}
+
+} // namespace kv::script

@@ -1,0 +1,36 @@
+// platform/script/valueconvert.h
+#pragma once
+#include "platform/db/field.h"
+#include "platform/db/value.h"
+
+#include <QJSValue>
+#include <QString>
+
+class QJSEngine;
+
+namespace kv::script {
+
+// The one place where the engine's values and the program's values meet.
+//
+// Program side          engine side
+//   string              text (memo when the target is a memo)
+//   number              number with the decimals it shows (integer when the target is one)
+//   boolean             logical
+//   Date                date, or date-time: a date at midnight local time; a blank date or
+//                       date-time is an invalid Date (isNaN(d.getTime()))
+//   ArrayBuffer         blob (pictures)
+//   null, undefined     null
+// Text is never read as a date: a date field takes a Date.
+
+QJSValue toScript(QJSEngine& engine, const db::Value& value);
+
+// `hint` is the kind of the place the value goes to (a field's, a variable's current kind) and
+// only settles what the program's value leaves open: date or date-time, text or memo, number
+// or integer; ValueKind::Null means no hint. Objects, arrays, functions and numbers that are
+// not finite are refused with a message.
+bool fromScript(const QJSValue& value, db::ValueKind hint, db::Value* out, QString* error);
+
+// The kind of value a field of this type holds.
+db::ValueKind kindOf(db::FieldType type);
+
+} // namespace kv::script
