@@ -1,0 +1,130 @@
+// runtime/qtuiservice.cpp
+#include "runtime/qtuiservice.h"
+
+#include "runtime/language.h"
+#include "runtime/notewindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kv::runtime {
+
+namespace {
+
+struct ButtonInfo
+{
+    int code;
+    QMessageBox::StandardButton button;
+    const char16_t* chinese;
+    const char16_t* english;
+};
+
+const ButtonInfo kButtons[] = {
+    {AnswerOk, QMessageBox::Ok, u"確定", u"OK"},
+    {AnswerCancel, QMessageBox::Cancel, u"取消", u"Cancel"},
+    {AnswerAbort, QMessageBox::Abort, u"中止", u"Abort"},
+    {AnswerRetry, QMessageBox::Retry, u"重試", u"Retry"},
+    {AnswerIgnore, QMessageBox::Ignore, u"略過", u"Ignore"},
+    {AnswerYes, QMessageBox::Yes, u"是", u"Yes"},
+    {AnswerNo, QMessageBox::No, u"否", u"No"},
+};
+
+const ButtonInfo& infoFor(int code)
+{
+    for (const ButtonInfo& b : kButtons)
+        if (b.code == code)
+            return b;
+    return kButtons[0];
+}
+
+} // namespace
+
+QtUiService::QtUiService() = default;
+QtUiService::~QtUiService() = default;
+
+QWidget* QtUiService::anchor() const
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    return main_;
+}
+
+int QtUiService::message(const MessageRequest& request)
+{
+    QMessageBox box(anchor());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText); // a message is never read as markup
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    switch (request.icon) {
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
+    }
+    const bool english = isEnglish();
+    const QList<int> codes = answersOf(request.buttons);
+    QList<QAbstractButton*> buttons;
+    for (int code : codes) {
+        const ButtonInfo& b = infoFor(code);
+        QAbstractButton* btn = box.addButton(b.button);
+        btn->setText(QString::fromUtf16(english ? b.english : b.chinese));
+        btn->setProperty("kvAnswer", code);
+        buttons << btn;
+    }
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    return clicked ? clicked->property("kvAnswer").toInt() : codes.last();
+}
+
+void QtUiService::waitNote(const QString& text)
+{
+    if (!note_)
+        note_ = std::make_unique<NoteWindow>();
+    note_->showWaiting(text, main_ ? main_.data() : anchor());
+}
+
+void QtUiService::passingNote(const QString& text)
+{
+    if (!note_)
+        note_ = std::make_unique<NoteWindow>();
+    note_->showPassing(text, main_ ? main_.data() : anchor());
+}
+
+void QtUiService::clearNotes()
+{
+    if (note_)
+        note_->clear();
+}
+
+bool QtUiService::openForm(const QString& name, const QVariantList& args, QVariant* result)
+{
+    const FormRunner runner = forms().runner(name);
+    if (!runner)
+        return false;
+    const QVariant r = runner(args);
+    if (result)
+        *result = r;
+    return true;
+}
+
+QObject* QtUiService::activeWindow() const
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace kv::runtime

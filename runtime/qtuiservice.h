@@ -1,0 +1,38 @@
+// runtime/qtuiservice.h: the modal-interaction service of the running program
+#pragma once
+#include "runtime/uiservice.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace kv::runtime {
+
+class NoteWindow;
+
+// Message boxes as Qt message boxes, notes in a small note window, named windows from the
+// registry.
+class QtUiService : public UiService
+{
+public:
+    QtUiService();
+    ~QtUiService() override;
+
+    // The window that notes are placed over and boxes belong to when no other is active.
+    void setMainWindow(QWidget* w) { main_ = w; }
+
+    int message(const MessageRequest& request) override;
+    void waitNote(const QString& text) override;
+    void passingNote(const QString& text) override;
+    void clearNotes() override;
+    bool openForm(const QString& name, const QVariantList& args, QVariant* result) override;
+    QObject* activeWindow() const override;
+
+private:
+    QWidget* anchor() const;
+    QPointer<QWidget> main_;
+    std::unique_ptr<NoteWindow> note_;
+};
+
+} // namespace kv::runtime

@@ -1,0 +1,82 @@
+// runtime/uiservice.h
+#pragma once
+#include "runtime/formregistry.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QObject;
+
+namespace kv::runtime {
+
+// The buttons of a message box, in the order shown; the first is the default button.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Information, Stop, Question };
+
+// Answer codes of message boxes, as callers test them (6 is Yes).
+enum Answer : int { AnswerNone = 0, AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4,
+                    AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+
+// The answer codes of the buttons, in the order shown.
+QList<int> answersOf(Buttons buttons);
+
+struct MessageRequest
+{
+    QChar kind;     // the kind letter, upper case ("S", "W", "Y" ...)
+    QString text;   // what the user reads
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+};
+
+// The one place every modal interaction goes through: message boxes, the waiting and passing
+// notes, and the opening of named windows (pick windows, the menu, the console ...). The
+// program installs the Qt implementation at start-up; tests install a sink that records what
+// was shown and answers from a script, so that no test ever waits in a dialog.
+//
+// Later kinds of interaction (file, printer and page-setup dialogs) are added here as virtual
+// functions, with the Qt implementation and the test sink beside them.
+class UiService
+{
+public:
+    virtual ~UiService();
+
+    // Shows a message box and waits for the answer; returns the code of the button pressed.
+    virtual int message(const MessageRequest& request) = 0;
+    // Shows a note and waits until the user presses a key or clicks; the note stays on screen
+    // until the next note replaces it or notes are cleared.
+    virtual void waitNote(const QString& text) = 0;
+    // Shows a note and returns at once; it goes at the user's next key press or click, or when
+    // the next note replaces it.
+    virtual void passingNote(const QString& text) = 0;
+    virtual void clearNotes() = 0;
+
+    // Opens the window registered under `name` modally with `args` and waits until it closes;
+    // its result goes to `result`. False when no window of that name is registered.
+    virtual bool openForm(const QString& name, const QVariantList& args, QVariant* result) = 0;
+
+    // The window the user works in now (for procedures that read its controls); may be null.
+    virtual QObject* activeWindow() const { return nullptr; }
+
+    // The named windows known to the program.
+    FormRegistry& forms() { return forms_; }
+    const FormRegistry& forms() const { return forms_; }
+
+private:
+    FormRegistry forms_;
+};
+
+// The service in force. Until one is installed, a headless service that shows nothing,
+// answers every box with its default button and opens no window.
+UiService& ui();
+// Installs a service and returns the one it replaces (null for the built-in headless one).
+std::unique_ptr<UiService> setUi(std::unique_ptr<UiService> service);
+
+// Opens a named window modally and returns its result. An unknown name shows a message and
+// returns an empty result.
+QVariant doForm(const QString& name, const QVariantList& args = {});
+
+} // namespace kv::runtime

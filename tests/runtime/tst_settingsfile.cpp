@@ -1,0 +1,199 @@
+// tests/runtime/tst_settingsfile.cpp: the settings file sysinit.ovl
+#include "fixture.h"
+
+#include "runtime/globals.h"
+#include "runtime/settingsfile.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace kv::runtime;
+using kv::db::Value;
+using kv::db::ValueKind;
+
+Q_DECLARE_METATYPE(kv::db::Value)
+Q_DECLARE_METATYPE(kv::runtime::SettingsFile::Stage)
+
+class TestSettingsFile : public QObject
+{
+    Q_OBJECT
+private:
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 0777;
+    }
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<Value>("value");
+        QTest::newRow("500 characters with trailing blanks")
+            << Value::text(QStringLiteral("0101!") + QString(395, u'0') + QString(100, u' '));
+        QTest::newRow("Chinese text") << Value::text(QStringLiteral("考勤管理系統 公司\t\"引號\"\\"));
+        QTest::newRow("empty text") << Value::text(QString());
+        QTest::newRow("memo with line breaks") << Value::memo(QStringLiteral("a\r\nb\n"));
+        QTest::newRow("number with decimals") << Value::number(3.14159, 5);
+        QTest::newRow("negative number") << Value::number(-14215660.25, 2);
+        QTest::newRow("integer beyond double") << Value::integer(9007199254740993LL);
+        QTest::newRow("date") << Value::date(QDate(2024, 2, 29));
+        QTest::newRow("blank date") << Value::date(QDate());
+        QTest::newRow("date-time") << Value::dateTime(QDateTime(QDate(2024, 5, 1), QTime(23, 59, 58)));
+        QTest::newRow("blank date-time") << Value::dateTime(QDateTime());
+        QTest::newRow("true") << Value::logical(true);
+        QTest::newRow("false") << Value::logical(false);
+        QTest::newRow("null") << Value();
+        QTest::newRow("binary") << Value::blob(QByteArray("\x00\x01\xff", 3));
+    }
+    void roundTrip()
+    {
+        QFETCH(Value, value);
+        kvtest::WorkFolder work;
+        Globals saved;
+        saved.declare(QStringLiteral("_xVar"), value);
+        SettingsFile file(work.path(QStringLiteral("sysinit.ovl")));
+        QString error;
+        QVERIFY2(file.save(saved, &error), qPrintable(error));
+        Globals restored;
+        restored.declare(QStringLiteral("_xVar")); // false until restored
+        QVERIFY2(file.restore(restored, &error), qPrintable(error));
+        const Value back = restored.value(QStringLiteral("_xVar"));
+        QCOMPARE(back.kind(), value.kind());
+        QCOMPARE(back.toText(), value.toText()); // exactly, trailing blanks included
+        QCOMPARE(back.decimals(), value.decimals());
+        QCOMPARE(back.toBlob(), value.toBlob());
+        QCOMPARE(back.toDateTime(), value.toDateTime());
+    }
+
+    // Working variables, secrets and arrays never reach the file.
+    void whatIsSaved()
+    {
+        kvtest::WorkFolder work;
+        Globals g;
+        g.declare(QStringLiteral("_xSysmark"), Value::text(QStringLiteral("1")));
+        g.declare(QStringLiteral("_xNowpwd"), Value::text(QStringLiteral("s3cret")), Scope::Secret);
+        g.declare(QStringLiteral("_xConnectionid"), Value::number(5), Scope::Secret);
+        g.declare(QStringLiteral("nChoice"), Value::number(6), Scope::Working);
+        g.declareArray(QStringLiteral("_xUr"), 60, 200);
+        QVERIFY(SettingsFile(work.path(QStringLiteral("sysinit.ovl"))).save(g));
+        QCOMPARE(work.savedVariables().keys(), QStringList{QStringLiteral("_xSysmark")});
+        QVERIFY(!work.readFile(QStringLiteral("sysinit.ovl")).contains("s3cret"));
+    }
+
+    // Only declared variables take stored values, their names matched without case.
+    void restoreOnlyDeclared()
+    {
+        kvtest::WorkFolder work;
+        work.writeSettings({{QStringLiteral("_XSYSMARK"), kvtest::textVar(QStringLiteral("abc"))},
+                            {QStringLiteral("_xStranger"), kvtest::textVar(QStringLiteral("x"))},
+                            {QStringLiteral("_xUr"), kvtest::textVar(QStringLiteral("x"))}});
+        Globals g;
+        g.declare(QStringLiteral("_xSysmark"));
+        g.declare(QStringLiteral("_xTitle"), Value::text(QStringLiteral("kept")));
+        g.declareArray(QStringLiteral("_xUr"), 2, 2);
+        QVERIFY(SettingsFile(work.path(QStringLiteral("sysinit.ovl"))).restore(g));
+        QCOMPARE(g.text(QStringLiteral("_xSysmark")), QStringLiteral("abc"));
+        QCOMPARE(g.text(QStringLiteral("_xTitle")), QStringLiteral("kept"));
+        QVERIFY(!g.exists(QStringLiteral("_xStranger")));
+        QVERIFY(g.isArray(QStringLiteral("_xUr")));
+    }
+
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("not JSON") << QByteArray("_xSysmark=0000") << "damaged";
+        QTest::newRow("cut short") << QByteArray("{\"format\":\"sysinit\",\"version\":1,\"variables\":{\"_xSy") << "damaged";
+        QTest::newRow("another format") << QByteArray("{\"format\":\"other\",\"variables\":{}}") << "damaged";
+        QTest::newRow("newer version") << QByteArray("{\"format\":\"sysinit\",\"version\":2,\"variables\":{}}") << "newer";
+        QTest::newRow("unknown type letter")
+            << QByteArray("{\"format\":\"sysinit\",\"version\":1,\"variables\":{\"_xTitle\":{\"type\":\"C\",\"value\":\"new\"},"
+                          "\"_xSysmark\":{\"type\":\"Q\",\"value\":1}}}")
+            << "_xSysmark";
+        QTest::newRow("value of the wrong kind")
+            << QByteArray("{\"format\":\"sysinit\",\"version\":1,\"variables\":{\"_xSysmark\":{\"type\":\"C\",\"value\":5}}}")
+            << "_xSysmark";
+    }
+    // A damaged file is told and changes nothing.
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        kvtest::WorkFolder work;
+        work.writeFile(QStringLiteral("sysinit.ovl"), content);
+        Globals g;
+        g.declare(QStringLiteral("_xSysmark"), Value::text(QStringLiteral("default")));
+        g.declare(QStringLiteral("_xTitle"), Value::text(QStringLiteral("default")));
+        QString error;
+        QVERIFY(!SettingsFile(work.path(QStringLiteral("sysinit.ovl"))).restore(g, &error));
+        QVERIFY2(error.contains(says), qPrintable(error));
+        QCOMPARE(g.text(QStringLiteral("_xSysmark")), QStringLiteral("default"));
+        QCOMPARE(g.text(QStringLiteral("_xTitle")), QStringLiteral("default"));
+    }
+
+    void missingFile()
+    {
+        kvtest::WorkFolder work;
+        Globals g;
+        QString error;
+        QVERIFY(!SettingsFile(work.path(QStringLiteral("sysinit.ovl"))).restore(g, &error));
+        QVERIFY(error.contains(QStringLiteral("sysinit.ovl")));
+        QVERIFY(error.contains(QStringLiteral("不存在")));
+    }
+
+    void interruptedSave_data()
+    {
+        QTest::addColumn<SettingsFile::Stage>("stage");
+        QTest::newRow("half written") << SettingsFile::Stage::PartWritten;
+        QTest::newRow("before the rename") << SettingsFile::Stage::Flushed;
+    }
+    // A save that fails on the way leaves the old file as it was and no stray file behind.
+    void interruptedSave()
+    {
+        QFETCH(SettingsFile::Stage, stage);
+        kvtest::WorkFolder work;
+        work.writeSettings({{QStringLiteral("_xSysmark"), kvtest::textVar(QStringLiteral("old"))}});
+        const QByteArray before = work.readFile(QStringLiteral("sysinit.ovl"));
+        Globals g;
+        g.declare(QStringLiteral("_xSysmark"), Value::text(QString(500, u'1')));
+        SettingsFile file(work.path(QStringLiteral("sysinit.ovl")));
+        file.setFaultInjector([stage](SettingsFile::Stage s) { return s != stage; });
+        QString error;
+        QVERIFY(!file.save(g, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(work.readFile(QStringLiteral("sysinit.ovl")), before);
+        const QStringList left = QDir(work.path(QString())).entryList({QStringLiteral("sysinit*")}, QDir::Files);
+        QCOMPARE(left, QStringList{QStringLiteral("sysinit.ovl")});
+        // The next save, uninterrupted, goes through.
+        file.setFaultInjector({});
+        QVERIFY(file.save(g, &error));
+        QCOMPARE(work.savedText(QStringLiteral("_xSysmark")), QString(500, u'1'));
+    }
+
+    void savedFileIsPrivate()
+    {
+        kvtest::WorkFolder work;
+        const QString path = work.path(QStringLiteral("sysinit.ovl"));
+        work.writeSettings({});
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        Globals g;
+        g.declare(QStringLiteral("_xTitle"), Value::text(QStringLiteral("公司")));
+        QVERIFY(SettingsFile(path).save(g));
+        QCOMPARE(modeOf(path), mode_t(0600));
+    }
+
+    void failedSaveIsReported()
+    {
+        kvtest::WorkFolder work;
+        Globals g;
+        QString error;
+        QVERIFY(!SettingsFile(work.path(QStringLiteral("no/such/folder/sysinit.ovl"))).save(g, &error));
+        QVERIFY(error.contains(QStringLiteral("sysinit.ovl")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "tst_settingsfile.moc"
