@@ -492,19 +492,25 @@ bool Cursor::replace(QStringView name, const Value& v, QString* error)
 
 qint64 Cursor::insertRow(const std::vector<Value>& values, QString* error)
 {
-    QStringList names, marks;
-    for (const FieldDef& f : fields_) {
-        names << sql::quoteId(f.name);
-        marks << QStringLiteral("?");
+    if (!insertStmt_ || insertGen_ != session_.statementGeneration()) {
+        if (insertSql_.isEmpty()) {
+            QStringList names, marks;
+            for (const FieldDef& f : fields_) {
+                names << sql::quoteId(f.name);
+                marks << QStringLiteral("?");
+            }
+            insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualified(ref_), names.join(u','), marks.join(u','));
+        }
+        QString e;
+        insertStmt_ = session_.prepareCached(insertSql_, &e);
+        insertGen_ = session_.statementGeneration();
+        if (!insertStmt_) {
+            if (error)
+                *error = e;
+            return -1;
+        }
     }
-    const QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualified(ref_), names.join(u','), marks.join(u','));
-    QString e;
-    sqlite3_stmt* st = session_.prepareCached(text, &e);
-    if (!st) {
-        if (error)
-            *error = e;
-        return -1;
-    }
+    sqlite3_stmt* st = insertStmt_;
     for (size_t i = 0; i < values.size(); ++i)
         sql::bind(st, int(i) + 1, values[i]);
     const int rc = sqlite3_step(st);
@@ -549,6 +555,14 @@ bool Cursor::append(const std::vector<Value>& values, QString* error)
         if (s.recno < 0)
             return failWith(error, &lastError_, e);
         session_.noteWrite(this);
+        // The row left behind is stored: it is read again when the pointer comes back.
+        if (!eof() && pos_ >= 0) {
+            Slot& prev = slots_[size_t(pos_)];
+            if (prev.data && prev.state == RowState::Unchanged && prev.recno > 0) {
+                prev.data.reset();
+                --loaded_;
+            }
+        }
     } else {
         s.recno = nextNewRecno_--;
         s.state = RowState::Appended;

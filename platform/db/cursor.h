@@ -211,6 +211,9 @@ private:
     std::vector<qint64> recordLocks_;
     bool presence_ = false;
     std::unique_ptr<Snapshot> txSnapshot_;
+    QString insertSql_;
+    sqlite3_stmt* insertStmt_ = nullptr;
+    quint64 insertGen_ = 0;
 };
 
 } // namespace kv::db

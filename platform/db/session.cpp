@@ -163,6 +163,7 @@ void DataSession::closeAll()
     for (sqlite3_stmt* st : std::as_const(stmtCache_))
         sqlite3_finalize(st);
     stmtCache_.clear();
+    ++stmtGeneration_;
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -361,6 +362,7 @@ bool DataSession::attachFree(const QString& path, const QString& schema, QString
     for (sqlite3_stmt* st : std::as_const(stmtCache_))
         sqlite3_finalize(st);
     stmtCache_.clear();
+    ++stmtGeneration_;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(sql::quoteId(schema)).toUtf8().constData(), -1, &st,
                        nullptr);
@@ -384,6 +386,7 @@ void DataSession::detachFree(const QString& schema)
     for (sqlite3_stmt* st : std::as_const(stmtCache_))
         sqlite3_finalize(st);
     stmtCache_.clear();
+    ++stmtGeneration_;
     if (db_)
         sql::execSimple(db_, QStringLiteral("DETACH DATABASE %1").arg(sql::quoteId(schema)), nullptr);
     freeSchemas_.remove(schema);

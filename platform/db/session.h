@@ -155,6 +155,8 @@ public:
     };
     std::optional<TableRef> resolveTable(const QString& name, QString* error) const;
     sqlite3_stmt* prepareCached(const QString& sql, QString* error);
+    // Rises whenever cached statements are dropped, so holders of one know to fetch it again.
+    quint64 statementGeneration() const { return stmtGeneration_; }
     LockFile* lockFileFor(const QString& lockPath, QString* error);
     void waitHook(WaitReason reason, const QString& what);
     void cursorClosing(Cursor* c);
@@ -181,6 +183,7 @@ private:
     std::function<QString(const QString&)> resolver_;
     std::function<void(WaitReason, const QString&)> waitHook_;
     QHash<QString, sqlite3_stmt*> stmtCache_;
+    quint64 stmtGeneration_ = 0;
     std::vector<std::pair<QString, std::unique_ptr<LockFile>>> locks_;
     int txLevel_ = 0;
     std::vector<Cursor*> txCursors_;
