@@ -1,0 +1,256 @@
+// The band engine over the 120-row attendance table: page breaks, groups, sums, ranges.
+#include "fixture.h"
+
+#include "platform/report/paginator.h"
+
+#include <QTest>
+
+using kv::db::Value;
+using namespace kv::report;
+
+namespace {
+
+// Texts of one band on a page at one left edge (mm from the paper's edge), top to bottom.
+QStringList texts(const ReportPage& page, BandKind band, double left)
+{
+    QStringList l;
+    for (const PageItem& it : page.items)
+        if (it.kind == PageItem::Text && it.band == band && qAbs(it.rect.left() - left) < 0.01)
+            l << it.text;
+    return l;
+}
+
+ReportDocument render(const ReportLayout& layout, ReportSource& src, const PageRange& range = {})
+{
+    const auto total = countPages(layout, src, fixture::scope(), nullptr);
+    ReportDocument doc;
+    QString error;
+    if (!total || !renderReport(layout, src, fixture::scope(*total), range, &doc, &error))
+        qWarning("%s", qPrintable(error));
+    return doc;
+}
+
+QString sumText(int from, int to, int width = 8)
+{
+    double sum = 0;
+    for (int i = from; i < to; ++i)
+        sum += fixture::workOf(i);
+    QString s = QString::number(sum, 'f', 2);
+    if (s.indexOf('.') > 3)
+        s.insert(s.indexOf('.') - 3, ',');
+    return s.rightJustified(width);
+}
+
+} // namespace
+
+class TestPaginator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pageBreaksWhereBandsNoLongerFit();
+    void groupAndPageSums();
+    void pageRange_data();
+    void pageRange();
+    void emptyRowsGiveOnePage();
+    void expressionFaultsNameTheirObject_data();
+    void expressionFaultsNameTheirObject();
+    void groupOnNewPage();
+    void stretchGrowsTheBand();
+    void suppressRepeatedValues();
+    void countRunPutsTheRowsBack();
+};
+
+void TestPaginator::pageBreaksWhereBandsNoLongerFit()
+{
+    const ReportLayout layout = fixture::layout("rpattend.kvr");
+    MemorySource src = fixture::attendanceRows();
+    QString error;
+    QCOMPARE(countPages(layout, src, fixture::scope(), &error), std::optional<int>(3));
+    const ReportDocument doc = render(layout, src);
+    QCOMPARE(int(doc.pages.size()), 3);
+    QCOMPARE(doc.totalPages, 3);
+    // 20 mm of page header, 8 mm group headers and footers, 5 mm rows, 10 mm footer on 297 mm:
+    // a row goes to the next page when it would end below 277 mm.
+    const QList<int> rowsPerPage{44, 44, 32};
+    int first = 0;
+    for (int p = 0; p < 3; ++p) {
+        const QStringList nos = texts(doc.pages[size_t(p)], BandKind::Detail, 35);
+        QCOMPARE(nos.size(), rowsPerPage[p]);
+        QCOMPARE(nos.first(), QStringLiteral("E%1").arg(first + 1, 3, 10, QChar('0')));
+        first += rowsPerPage[p];
+        QCOMPARE(texts(doc.pages[size_t(p)], BandKind::PageFooter, 10),
+                 QStringList{QStringLiteral("第 %1 頁 / 共 3 頁").arg(p + 1)});
+        QCOMPARE(texts(doc.pages[size_t(p)], BandKind::PageHeader, 10).at(1), QStringLiteral("測試公司"));
+    }
+    // The department running over a page break has its header again on the next page.
+    QCOMPARE(texts(doc.pages[1], BandKind::GroupHeader, 10), (QStringList{"部門: D02", "部門: D03"}));
+    QCOMPARE(texts(doc.pages[2], BandKind::GroupHeader, 10), (QStringList{"部門: D03", "部門: D04"}));
+    // The last row of page 1 ends at 274 mm: the footer is pinned at 277 mm.
+    for (const PageItem& it : doc.pages[0].items)
+        if (it.band == BandKind::PageFooter && it.kind == PageItem::Text)
+            QCOMPARE(it.rect.top(), 279.0);
+}
+
+void TestPaginator::groupAndPageSums()
+{
+    MemorySource src = fixture::attendanceRows();
+    const ReportDocument doc = render(fixture::layout("rpattend.kvr"), src);
+    QStringList sums, counts;
+    for (const ReportPage& p : doc.pages) {
+        sums << texts(p, BandKind::GroupFooter, 140);
+        counts << texts(p, BandKind::GroupFooter, 110);
+    }
+    QStringList expected;
+    int from = 0;
+    for (int n : fixture::kDeptSizes) {
+        expected << sumText(from, from + n);
+        from += n;
+    }
+    QCOMPARE(sums, expected);
+    QCOMPARE(counts, (QStringList{"30", "45", "25", "20"}));
+    QCOMPARE(texts(doc.pages[0], BandKind::PageFooter, 140), QStringList{sumText(0, 44)});
+    QCOMPARE(texts(doc.pages[1], BandKind::PageFooter, 140), QStringList{sumText(44, 88)});
+    QCOMPARE(texts(doc.pages[2], BandKind::PageFooter, 140), QStringList{sumText(88, 120)});
+    QCOMPARE(texts(doc.pages[2], BandKind::Summary, 140), QStringList{sumText(0, 120, 9)});
+}
+
+void TestPaginator::pageRange_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("pages 2 to 3") << 2 << 3 << QList<int>{2, 3};
+    QTest::newRow("page 2 alone") << 2 << 2 << QList<int>{2};
+    QTest::newRow("0 means every page") << 0 << 2 << QList<int>{1, 2, 3};
+    QTest::newRow("reversed holds none") << 3 << 2 << QList<int>{};
+    QTest::newRow("past the end") << 5 << 9 << QList<int>{};
+}
+
+void TestPaginator::pageRange()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QList<int>, pages);
+    MemorySource src = fixture::attendanceRows();
+    const ReportDocument doc = render(fixture::layout("rpattend.kvr"), src, PageRange{first, last});
+    QList<int> got;
+    for (const ReportPage& p : doc.pages)
+        got << p.number;
+    QCOMPARE(got, pages);
+    QCOMPARE(doc.totalPages, 3);
+    if (pages == QList<int>{2, 3}) {
+        QCOMPARE(texts(doc.pages[0], BandKind::Detail, 35).first(), QString("E045"));
+        QCOMPARE(texts(doc.pages[1], BandKind::PageFooter, 10), QStringList{"第 3 頁 / 共 3 頁"});
+    }
+}
+
+void TestPaginator::emptyRowsGiveOnePage()
+{
+    MemorySource src = fixture::attendanceRows(0);
+    const ReportDocument doc = render(fixture::layout("rpattend.kvr"), src);
+    QCOMPARE(int(doc.pages.size()), 1);
+    const ReportPage& p = doc.pages[0];
+    QCOMPARE(texts(p, BandKind::PageHeader, 10).size(), 3);
+    QCOMPARE(texts(p, BandKind::GroupHeader, 10), QStringList{"部門: "});
+    QCOMPARE(texts(p, BandKind::Detail, 35), QStringList{});
+    QCOMPARE(texts(p, BandKind::GroupFooter, 140), QStringList{"    0.00"});
+    QCOMPARE(texts(p, BandKind::Summary, 140), QStringList{"     0.00"});
+    QCOMPARE(texts(p, BandKind::PageFooter, 10), QStringList{"第 1 頁 / 共 1 頁"});
+}
+
+void TestPaginator::expressionFaultsNameTheirObject_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("atRun");
+    QTest::newRow("syntax error") << "workno +* 2" << "" << false;
+    QTest::newRow("unknown name") << "salesnox" << "unknown name \"salesnox\"" << false;
+    QTest::newRow("unknown function") << "frobnicate(salesno)" << "unknown function \"frobnicate\"" << false;
+    QTest::newRow("fault while running") << "salesname.foo.bar" << "" << true;
+}
+
+void TestPaginator::expressionFaultsNameTheirObject()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, message);
+    QFETCH(bool, atRun);
+    ReportLayout layout = fixture::layout("rpbad.kvr");
+    layout.band(BandKind::Detail)->objects.back().expression = expression;
+    MemorySource src = fixture::attendanceRows(3);
+    Paginator p(layout, fixture::scope());
+    QString error;
+    const bool prepared = p.prepare(src.fields(), &error);
+    QCOMPARE(prepared, atRun);
+    if (atRun) {
+        ReportDocument doc;
+        QVERIFY(!p.run(src, {}, &doc, nullptr, &error));
+        QVERIFY(doc.pages.empty());
+    }
+    QVERIFY2(error.contains("fbad") && error.contains(expression) && error.contains(message), qPrintable(error));
+    // The layout file with the fault refuses the same way.
+    if (!atRun && message.isEmpty()) {
+        const auto total = countPages(fixture::layout("rpbad.kvr"), src, fixture::scope(), &error);
+        QVERIFY(!total);
+        QVERIFY2(error.contains("fbad") && error.contains("明細"), qPrintable(error));
+    }
+}
+
+void TestPaginator::groupOnNewPage()
+{
+    ReportLayout layout = fixture::layout("rpattend.kvr");
+    layout.groups[0].newPage = true;
+    MemorySource src = fixture::attendanceRows();
+    const ReportDocument doc = render(layout, src);
+    QCOMPARE(int(doc.pages.size()), 4);
+    for (int p = 0; p < 4; ++p)
+        QCOMPARE(texts(doc.pages[size_t(p)], BandKind::Detail, 35).size(), fixture::kDeptSizes[size_t(p)]);
+}
+
+void TestPaginator::stretchGrowsTheBand()
+{
+    ReportLayout layout = fixture::layout("rpattend.kvr");
+    ReportObject& name = layout.band(BandKind::Detail)->objects[2];
+    name.stretch = true;
+    name.width = 12; // about three characters a line
+    MemorySource src = fixture::attendanceRows(2);
+    const ReportDocument doc = render(layout, src);
+    std::vector<const PageItem*> names, nos;
+    for (const PageItem& it : doc.pages[0].items) {
+        if (it.band == BandKind::Detail && qAbs(it.rect.left() - 65) < 0.01)
+            names.push_back(&it);
+        if (it.band == BandKind::Detail && qAbs(it.rect.left() - 35) < 0.01)
+            nos.push_back(&it);
+    }
+    QCOMPARE(int(names.size()), 2);
+    QVERIFY2(names[0]->text.contains('\n'), qPrintable(names[0]->text));
+    QVERIFY(names[0]->rect.height() > 5);
+    QCOMPARE(QString(names[0]->text).remove('\n'), QString("王小明1"));
+    // The next row starts below the grown one.
+    QVERIFY(nos[1]->rect.top() >= names[0]->rect.bottom() - 0.01);
+}
+
+void TestPaginator::suppressRepeatedValues()
+{
+    ReportLayout layout = fixture::layout("rpattend.kvr");
+    layout.band(BandKind::Detail)->objects[0].suppressRepeated = true;
+    MemorySource src = fixture::attendanceRows();
+    const ReportDocument doc = render(layout, src);
+    QStringList shown;
+    for (const QString& t : texts(doc.pages[0], BandKind::Detail, 10))
+        shown << t;
+    QCOMPARE(shown, (QStringList{"D01", "D02"}));
+    QCOMPARE(texts(doc.pages[1], BandKind::Detail, 10), (QStringList{"D02", "D03"})); // again on a new page
+}
+
+void TestPaginator::countRunPutsTheRowsBack()
+{
+    MemorySource src = fixture::attendanceRows();
+    src.next();
+    src.next(); // the report runs from the current row
+    const auto total = countPages(fixture::layout("rpattend.kvr"), src, fixture::scope(), nullptr);
+    QCOMPARE(total, std::optional<int>(3));
+    QCOMPARE(src.recno(), 3);
+}
+
+QTEST_MAIN(TestPaginator)
+#include "tst_paginator.moc"
