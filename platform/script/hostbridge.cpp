@@ -132,7 +132,7 @@ QString describe(const QObject* o)
 
 } // namespace
 
-HostBridge::HostBridge(QJSEngine& engine) : engine_(engine)
+HostBridge::HostBridge(QJSEngine& engine) : engine_(engine), converter_(engine)
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     self_ = engine_.newQObject(this);
@@ -189,13 +189,11 @@ void HostBridge::addVariables(Variables* scope)
 {
     if (scope && std::find(scopes_.begin(), scopes_.end(), scope) == scopes_.end())
         scopes_.push_back(scope);
-    syncVariables();
 }
 
 void HostBridge::removeVariables(Variables* scope)
 {
     scopes_.erase(std::remove(scopes_.begin(), scopes_.end(), scope), scopes_.end());
-    syncVariables();
 }
 
 bool HostBridge::ownGlobal(const QString& name) const
@@ -231,8 +229,11 @@ void HostBridge::syncVariables()
         }
     }
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        const auto known = variableNames_.constFind(it.key());
+        if (known != variableNames_.constEnd() && *known == it.value())
+            continue;
         // A name of the language (Date, escape) or one a typed command made stays as it is.
-        if (!variableNames_.contains(it.key()) && ownGlobal(it.key()))
+        if (known == variableNames_.constEnd() && ownGlobal(it.key()))
             continue;
         defineAccessor(it.key(), it.value());
         variableNames_.insert(it.key(), it.value());
@@ -327,7 +328,7 @@ QJSValue HostBridge::variable(const QString& name)
 {
     for (Variables* scope : scopes_) {
         if (const auto v = scope->value(name))
-            return toScript(engine_, *v);
+            return converter_.toScript(*v);
     }
     return QJSValue(QJSValue::UndefinedValue);
 }
@@ -340,7 +341,7 @@ void HostBridge::setVariable(const QString& name, const QJSValue& value)
             continue;
         db::Value v;
         QString error;
-        if (!fromScript(value, current->kind(), &v, &error) || !scope->setValue(name, v, &error))
+        if (!ValueConverter::fromScript(value, current->kind(), &v, &error) || !scope->setValue(name, v, &error))
             throwError(QStringLiteral("%1: %2").arg(name, error));
         return;
     }
@@ -360,7 +361,7 @@ QJSValue HostBridge::call(const QString& name, const QJSValue& args)
     for (int i = 0; i < n; ++i) {
         db::Value v;
         QString error;
-        if (!fromScript(args.property(quint32(i)), db::ValueKind::Null, &v, &error)) {
+        if (!ValueConverter::fromScript(args.property(quint32(i)), db::ValueKind::Null, &v, &error)) {
             throwError(QStringLiteral("%1, argument %2: %3").arg(name).arg(i + 1).arg(error));
             return QJSValue();
         }
@@ -372,7 +373,7 @@ QJSValue HostBridge::call(const QString& name, const QJSValue& args)
         throwError(error.isEmpty() ? QStringLiteral("%1 failed").arg(name) : error);
         return QJSValue();
     }
-    return toScript(engine_, *result);
+    return converter_.toScript(*result);
 }
 
 } // namespace kv::script

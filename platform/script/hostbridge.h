@@ -1,6 +1,7 @@
 // platform/script/hostbridge.h
 #pragma once
 #include "platform/script/hostfunction.h"
+#include "platform/script/valueconvert.h"
 #include "platform/script/variables.h"
 
 #include <QHash>
@@ -27,6 +28,7 @@ public:
     ~HostBridge() override;
 
     QJSEngine& engine() const { return engine_; }
+    const ValueConverter& values() const { return converter_; }
 
     // A program's view of an object: its properties and methods, those also without regard to
     // case, its dynamic properties, its named children (direct ones first, then deeper ones)
@@ -40,9 +42,10 @@ public:
 
     void addFunction(const QString& name, HostFunction fn);
 
+    // Scopes are only read while a program runs.
     void addVariables(Variables* scope);
     void removeVariables(Variables* scope);
-    // Puts every variable of the scopes on the global object as a property that reads and
+    // At the start of each run: puts every variable of the scopes on the global object as a property that reads and
     // writes the variable; names the host or the language already uses are left out.
     void syncVariables();
 
@@ -64,6 +67,7 @@ private:
     bool ownGlobal(const QString& name) const;
 
     QJSEngine& engine_;
+    ValueConverter converter_;
     QJSValue self_;          // this object as the engine sees it
     QJSValue wrapper_;       // function (object) -> proxy
     QJSValue accessor_;      // function (global, spelled, name): defines a variable's accessor

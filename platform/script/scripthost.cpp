@@ -73,19 +73,16 @@ void ScriptHost::setMsgbox(std::function<int(const QString&)> msgbox)
 void ScriptHost::addFunction(const QString& name, HostFunction fn)
 {
     bridge_->addFunction(name, std::move(fn));
-    bridge_->syncVariables();
 }
 
 void ScriptHost::addObject(const QString& name, QObject* object)
 {
     bridge_->defineGlobal(name, bridge_->wrap(object));
-    bridge_->syncVariables();
 }
 
 void ScriptHost::remove(const QString& name)
 {
     bridge_->removeGlobal(name);
-    bridge_->syncVariables();
 }
 
 void ScriptHost::addRunListener(RunListener* listener)
@@ -97,6 +94,11 @@ void ScriptHost::addRunListener(RunListener* listener)
 void ScriptHost::removeRunListener(RunListener* listener)
 {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+const ValueConverter& ScriptHost::values() const
+{
+    return bridge_->values();
 }
 
 QJSValue ScriptHost::wrap(QObject* object)
@@ -208,7 +210,7 @@ ScriptResult ScriptHost::execute(const QString& code, const QString& file, Scrip
         if (r.error.line == 0 && value.isError()
             && value.property(QStringLiteral("fileName")).toString() == QUrl::fromLocalFile(file).toString())
             r.error.line = value.property(QStringLiteral("lineNumber")).toInt();
-    } else if (!fromScript(value, db::ValueKind::Null, &r.result, nullptr)) {
+    } else if (!ValueConverter::fromScript(value, db::ValueKind::Null, &r.result, nullptr)) {
         r.result = db::Value::text(value.toString());
     }
     for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)

@@ -11,12 +11,6 @@ namespace kv::script {
 
 namespace {
 
-QJSValue dateToScript(QJSEngine& engine, const QDateTime& dt)
-{
-    // An invalid QDateTime becomes an invalid Date.
-    return engine.toScriptValue(dt);
-}
-
 // Decimals a number shows in its shortest exact form: 1.5 has one, 2 none.
 int shownDecimals(double v)
 {
@@ -27,8 +21,22 @@ int shownDecimals(double v)
 
 } // namespace
 
-QJSValue toScript(QJSEngine& engine, const db::Value& value)
+ValueConverter::ValueConverter(QJSEngine& engine)
+    : engine_(engine),
+      makeDate_(engine.evaluate(QStringLiteral("(function () { var D = Date; return function (y, mo, d, h, mi, s, ms) {"
+                                               " return y === undefined ? new D(NaN) : new D(y, mo, d, h, mi, s, ms); }; })()"),
+                                QStringLiteral("kvscript-host")))
 {
+}
+
+QJSValue ValueConverter::toScript(const db::Value& value) const
+{
+    // Dates are local and naive, as stored: the parts go to the program as they are.
+    auto makeDate = [this](const QDate& d, const QTime& t) {
+        if (!d.isValid())
+            return makeDate_.call();
+        return makeDate_.call({d.year(), d.month() - 1, d.day(), t.hour(), t.minute(), t.second(), t.msec()});
+    };
     switch (value.kind()) {
     case db::ValueKind::Null:
         return QJSValue(QJSValue::NullValue);
@@ -40,19 +48,19 @@ QJSValue toScript(QJSEngine& engine, const db::Value& value)
         return QJSValue(value.toDouble());
     case db::ValueKind::Logical:
         return QJSValue(value.toBool());
-    case db::ValueKind::Date: {
-        const QDate d = value.toDate();
-        return dateToScript(engine, d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime());
+    case db::ValueKind::Date:
+        return makeDate(value.toDate(), QTime(0, 0));
+    case db::ValueKind::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? makeDate(dt.date(), dt.time()) : makeDate(QDate(), QTime());
     }
-    case db::ValueKind::DateTime:
-        return dateToScript(engine, value.toDateTime());
     case db::ValueKind::Blob:
-        return engine.toScriptValue(value.toBlob());
+        return engine_.toScriptValue(value.toBlob());
     }
     return QJSValue(QJSValue::UndefinedValue);
 }
 
-bool fromScript(const QJSValue& value, db::ValueKind hint, db::Value* out, QString* error)
+bool ValueConverter::fromScript(const QJSValue& value, db::ValueKind hint, db::Value* out, QString* error)
 {
     auto refuse = [&](const QString& what) {
         if (error)

@@ -22,13 +22,23 @@ namespace kv::script {
 //   null, undefined     null
 // Text is never read as a date: a date field takes a Date.
 
-QJSValue toScript(QJSEngine& engine, const db::Value& value);
+class ValueConverter
+{
+public:
+    explicit ValueConverter(QJSEngine& engine);
 
-// `hint` is the kind of the place the value goes to (a field's, a variable's current kind) and
+    QJSValue toScript(const db::Value& value) const;
+
+    // `hint` is the kind of the place the value goes to (a field's, a variable's current kind) and
 // only settles what the program's value leaves open: date or date-time, text or memo, number
 // or integer; ValueKind::Null means no hint. Objects, arrays, functions and numbers that are
 // not finite are refused with a message.
-bool fromScript(const QJSValue& value, db::ValueKind hint, db::Value* out, QString* error);
+    static bool fromScript(const QJSValue& value, db::ValueKind hint, db::Value* out, QString* error);
+
+private:
+    QJSEngine& engine_;
+    QJSValue makeDate_; // the language's own Date constructor: far quicker than the engine's conversion
+};
 
 // The kind of value a field of this type holds.
 db::ValueKind kindOf(db::FieldType type);

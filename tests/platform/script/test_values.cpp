@@ -53,7 +53,8 @@ void TestValues::toProgram()
     QFETCH(Value, value);
     QFETCH(QString, check);
     QJSEngine engine;
-    engine.globalObject().setProperty("v", toScript(engine, value));
+    ValueConverter convert(engine);
+    engine.globalObject().setProperty("v", convert.toScript(value));
     const QJSValue r = engine.evaluate(check);
     QVERIFY2(r.isBool() && r.toBool(), qPrintable(check + " gave " + r.toString()));
 }
@@ -96,7 +97,7 @@ void TestValues::fromProgram()
     QJSEngine engine;
     Value out;
     QString error;
-    QVERIFY2(fromScript(engine.evaluate(expression), hint, &out, &error), qPrintable(error));
+    QVERIFY2(ValueConverter::fromScript(engine.evaluate(expression), hint, &out, &error), qPrintable(error));
     QCOMPARE(out.kind(), kind);
     QVERIFY2(out == expected, qPrintable(out.debugText() + " != " + expected.debugText()));
     if (kind == ValueKind::Number)
@@ -119,7 +120,7 @@ void TestValues::refused()
     QJSEngine engine;
     Value out = Value::text("kept");
     QString error;
-    QVERIFY(!fromScript(engine.evaluate(expression), ValueKind::Null, &out, &error));
+    QVERIFY(!ValueConverter::fromScript(engine.evaluate(expression), ValueKind::Null, &out, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(out == Value::text("kept"));
 }
@@ -144,7 +145,8 @@ void TestValues::roundTrip()
     QJSEngine engine;
     Value back;
     QString error;
-    QVERIFY2(fromScript(toScript(engine, value), value.kind(), &back, &error), qPrintable(error));
+    ValueConverter convert(engine);
+    QVERIFY2(ValueConverter::fromScript(convert.toScript(value), value.kind(), &back, &error), qPrintable(error));
     QCOMPARE(back.kind(), value.kind());
     QVERIFY2(back == value, qPrintable(back.debugText() + " != " + value.debugText()));
 }
