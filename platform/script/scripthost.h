@@ -20,54 +20,91 @@ class QObject;
 // ==============================================================================================
 // What a program sees
 //
-// Program files are JavaScript files `<name>.js` in the folder `prg` of the working folder
-// (found without regard to case: `Scr_sales` and `scr_sales.js` are one program), then in the
-// folders of the caller's search path. A file is UTF-8; one that is not is read in the Big5
-// code page. Typed commands (the maintenance console, the "@" commands of the data
+// Files. Program files are JavaScript files `<name>.js` in the folder `prg` of the working
+// folder, found without regard to case (`Scr_sales` and `scr_sales.js` are one program), then
+// in the folders of the caller's search path. A file is UTF-8; one that is not is read in the
+// Big5 code page. Typed commands (the maintenance console, the "@" commands of the data
 // maintenance) are the same language, one text at a time.
 //
-// A program is the body of a function: `return` ends it early (its value goes back to the
-// caller), and its `var`s and functions live for that one run. A typed command runs at the top
-// level instead: its value is what it evaluates to, and the variables it makes stay for the
-// later commands of the same host (one console session). Compiling checks the syntax without
-// running anything and reports the line of the first error; a run checks it again first. A
+// Runs. A program is the body of a function: `return` ends it early and its value goes back to
+// the caller; its `var`s and functions live for that one run. A typed command runs at the top
+// level: its value is what it evaluates to, and the names it makes stay for the later commands
+// of the same host (one console session). Compiling checks the syntax without running any of
+// the text and reports the line of the first error; every run checks it again first. A
 // run-time error stops the program and comes back to the caller with the file and the line;
 // it never stops the program that runs it.
 //
-// The language is plain JavaScript (ECMAScript 7 and parts of later editions): Math, JSON,
-// Date, String, RegExp, Array ... There is no file, process or network access, no `require`
-// or `import`, no console: a program reaches exactly what its caller hands in, listed below.
+// Language. Plain JavaScript as the engine knows it (ECMAScript 2016 and parts of later
+// editions): Math, JSON, Date, String, RegExp, Array, Map ... There is no file, process or
+// network access, no `require`, no `import`, no console: a program reaches exactly what its
+// caller hands in, listed below. The names of objects, functions and variables work as
+// declared and in lower case; members of objects, fields included, in any case.
 //
-// Names given by the caller (each also in lower case)
-//   msgbox(text)        the program's message procedure: the first character of the text is
-//                       the kind ("S" information, "W" stop, "Y" yes/no ...); returns the
-//                       button's code (6 Yes). An error when the caller gave no message service.
-//   variables           every variable of the caller's scopes (the global variables of the
-//                       runtime, and a window's own such as `nTotpage`, `cTfilepath`) is a
-//                       plain name: `if (_xSysmark.substr(96, 1) === "!") ...`,
-//                       `nTotpage = 3`. Reading gives the value, assigning stores it (refused,
-//                       as an error on that line, when the variable does not take the value).
-//                       A `var` of the same name in the program hides the variable.
-//   objects             what the caller adds by name, e.g. `ooKey`, a window's main form while
-//                       its screen-adjustment program runs. An object shows its properties and
-//                       methods (`ooKey.Label1.text = "..."`), also without regard to case,
-//                       its dynamic properties, and its named children at any depth
-//                       (`ooKey.Container1.Slabel3` or `ooKey.Slabel3`). Assigning to a member
-//                       it does not have is an error; reading one gives undefined.
-//   functions           what the caller adds by name (`getmark(31, 1)`), called with plain
-//                       values and returning one; a refusal is an error on the line of the call.
-//   db                  the data session, when the caller hands one in (see scriptsession.h).
+// msgbox(text)              the message procedure: the first character of the text is the kind
+//                           ("S" information, "W" stop, "Y" yes/no ...); returns the button's
+//                           code (6 Yes). An error where the caller gave no message service.
+// variables                 every variable of the caller's scopes (the runtime's global
+//                           variables, and a window's own such as `nTotpage` or `cTfilepath`)
+//                           is a plain name: `if (_xSysmark.substr(96, 1) === "!") ...`,
+//                           `nTotpage = 3`. Reading gives the value, assigning stores it; a
+//                           value the variable does not take is an error on that line. A `var`
+//                           of the same name in a program hides the variable.
+// objects                   what the caller adds by name, such as `ooKey`, the main form of a
+//                           window while its screen-adjustment program runs. An object shows
+//                           its properties and methods (`ooKey.Label1.text = "..."`), also
+//                           without regard to case, its dynamic properties, and its named
+//                           children at any depth (`ooKey.Container1.Slabel3`, `ooKey.Slabel3`).
+//                           Assigning to a member it does not have is an error; reading one
+//                           gives undefined. A program cannot destroy an object.
+// functions                 what the caller adds by name (`getmark(31, 1)`), called with plain
+//                           values, returning one; a refusal is an error on the line of the call.
 //
-// Values (one rule for variables, fields and function arguments; see valueconvert.h)
-//   text and memo: string; numbers: number; logical: boolean; null: null; pictures:
-//   ArrayBuffer; dates and date-times: Date (a date is midnight local time). A blank date is
-//   an invalid Date: test it with isNaN(d.getTime()); `new Date(NaN)` stores a blank date.
-//   Text is never read as a date: a date field or variable takes a Date.
+// db                        the data session, where the caller hands one in (scriptsession.h):
+//   db.cursor(alias)        the cursor of that alias, null when none is open; db.cursor() the
+//                           selected one (the report data of an export program)
+//   db.select(alias), db.alias(), db.used(alias), db.aliases()
+//   db.use(name, {alias, order, exclusive})
+//                           opens a table or stored view of the data folder's databases in a
+//                           free slot, selects it, returns its cursor; a view's parameters come
+//                           from the variables. A name only: a path is refused.
+//   db.create(alias, ["salesno C(10)", "hours N(7,2)", "d D"])
+//                           a work cursor in memory, in a free slot, selected
+//   db.close(alias)
+//   db.begin(), db.end(), db.rollback()
+//                           a transaction; one a program leaves open is rolled back when the
+//                           program ends, and the run is reported as failed. There is no SQL:
+//                           a statement could reach files outside the data session.
+//
+// a cursor (scriptcursor.h) names its work area by alias: once the alias is closed every use is
+// an error naming it.
+//   cur.salesno, cur.SALESNO  the current row's field, read and written (a value the field does
+//                           not take is an error on that line); at end of file the blank value
+//                           of its type. A method of the same name wins: use field(name) then.
+//   field(name), replace(name, value), fieldNames(), row() (an object of all fields)
+//   recCount(), recno(), eof(), bof(), goTop(), goBottom(), skip(n = 1), go(recno)
+//   appendBlank(), append({field: value, ...}) (all or nothing), deleteRow()
+//   seek(key or [keys], near = false) on the current order, found()
+//   setOrder(tag), order(), tags(), requery()
+//   scan(fn)                fn(cur) on every row from the top; fn returning false stops it; a row
+//                           fn deletes does not make it pass over the next one
+//   locate(fn, fromCurrent = false)
+//                           moves to the first row (after the current one) where fn(cur) holds;
+//                           false, at end of file, when there is none
+//   tableUpdate(allRows = true, force = false)
+//                           false on a conflict or failure, lastError() says why
+//   tableRevert(allRows = true), hasChanges(), lockRecord(), lockFile(), unlock(), alias()
+//
+// Values (one rule for variables, fields and function arguments; valueconvert.h). Text and memo:
+// string. Numbers: number. Logical: boolean. Null: null. Pictures: ArrayBuffer. Dates and
+// date-times: Date, in local time; a date is its midnight. A blank date is an invalid Date
+// (test it with isNaN(d.getTime()); store one with new Date(NaN)). Text is never read as a
+// date: a date field or variable takes a Date.
 // ==============================================================================================
 
 namespace kv::script {
 
 class HostBridge;
+class ValueConverter;
 
 // Told when a run starts and ends, so what the caller handed in can be put right after a
 // program that stopped half-way (the data session rolls back a transaction the program left
@@ -127,6 +164,8 @@ public:
 
     // --- for the objects of the API (cursor and session wrappers) ----------------------------
     QJSEngine& engine() const { return *engine_; }
+    // The one conversion between the engine's values and the program's.
+    const ValueConverter& values() const;
     // The program's view of an object (see "objects" above).
     QJSValue wrap(QObject* object);
     // Raises an error in the running program at its current line.
