@@ -6,12 +6,13 @@
 
 namespace kv::schema {
 
-// Where the builders' progress notes go. Each note replaces the one before; none waits for the
-// user. Tests pass a sink that records the notes.
+// Where the builders' progress notes go when not to the program's passing note (the setup
+// program prints them). Empty: the passing note.
 using NoteSink = std::function<void(const QString& text)>;
 
-// Shows a builder's progress note as a passing note and returns at once. The notes are always
-// English, whatever the language setting.
-void DisplayStatus(const QString& text, const NoteSink& sink);
+// Shows a builder's progress note and returns at once: a passing note (msgbox kind "C"), which
+// waits for nobody and is replaced by the next one; or the sink, when one is given. The notes
+// are always English, whatever the language setting.
+void DisplayStatus(const QString& text, const NoteSink& sink = {});
 
 } // namespace kv::schema

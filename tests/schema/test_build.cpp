@@ -11,6 +11,8 @@
 
 #include "platform/db/container.h"
 
+#include "runtime/testuiservice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -185,6 +187,22 @@ private slots:
         QVERIFY(build());
         QCOMPARE(notes_, expectedNotes());
         QCOMPARE(notes_.last(), QStringLiteral("Finished."));
+    }
+
+    // Without a sink of its own, a build shows its notes as the program's passing notes.
+    void notesAsPassingNotes()
+    {
+        auto* shown = new kv::runtime::TestUiService;
+        auto previous = kv::runtime::setUi(std::unique_ptr<kv::runtime::UiService>(shown));
+        QString error;
+        const bool ok = _index(work_, {}, &error);
+        QStringList expected;
+        for (const QString& n : expectedNotes())
+            expected << QStringLiteral("C|") + n;
+        const QStringList log = shown->log();
+        kv::runtime::setUi(std::move(previous));
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(log, expected);
     }
 
     // A rebuild empties every table of both databases and leaves other files of data alone.
