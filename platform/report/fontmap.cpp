@@ -63,6 +63,9 @@ QFont reportFont(const FontSpec& spec)
     f.setUnderline(spec.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // Chinese and Latin texts need no shaping; shaped Latin runs turn the digits into glyphs
+    // that a PDF reader cannot map back to text.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -413,7 +413,7 @@ bool readLayout(const QByteArray& json, ReportLayout* out, QString* error)
     const QJsonObject page = root.value(u"page").toObject();
     if (page.contains(u"paper"))
         l.page.paper = page.value(u"paper").toString();
-    if (paperSize(l.page.paper).isNull() && l.page.paper.compare(u"Custom", Qt::CaseInsensitive) != 0) {
+    if (!paperNames().contains(l.page.paper, Qt::CaseInsensitive)) {
         if (error)
             *error = QStringLiteral("page: unknown paper \"%1\"").arg(l.page.paper);
         return false;

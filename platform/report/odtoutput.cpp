@@ -4,6 +4,7 @@
 #include "platform/report/fontmap.h"
 #include "platform/report/pagegrid.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QSaveFile>
 #include <QTextCursor>
@@ -82,16 +83,16 @@ bool writeOdt(const ReportDocument& doc, const QString& path, const PageRange& r
         }
         r = end;
     }
+    // The writer closes its device when done, which a QSaveFile does not allow: the document
+    // is made in memory and then saved.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter w(&buffer, "odf");
+    const bool written = w.write(&text);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!written || !f.open(QIODevice::WriteOnly) || f.write(buffer.data()) < 0 || !f.commit()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
-        return false;
-    }
-    QTextDocumentWriter w(&f, "odf");
-    if (!w.write(&text) || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, f.errorString().isEmpty() ? QStringLiteral("the document could not be written") : f.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, written ? f.errorString() : QStringLiteral("the document could not be written"));
         return false;
     }
     return true;
