@@ -7,6 +7,7 @@
 #include "platform/script/valueconvert.h"
 
 #include <QJSEngine>
+#include <QPointer>
 
 namespace kv::script {
 
@@ -122,18 +123,32 @@ QJSValue ScriptSession::use(const QString& name, const QJSValue& options)
         : QString();
     QString error;
     db::Cursor* c = nullptr;
-    if (session_.viewDef(name)) {
+    if (const auto view = session_.viewDef(name)) {
         db::ViewOptions vo;
         vo.alias = alias;
         vo.inNewSlot = true;
-        // A view's plain parameters are the program's variables.
-        QJSEngine* engine = &host_.engine();
-        auto lookup = [engine](const QString& param) -> std::optional<db::Value> {
+        // A view's plain parameters are the program's variables. The view may be requeried
+        // after the host is gone: then the values it had when it was opened serve.
+        QPointer<QJSEngine> engine(&host_.engine());
+        auto read = [engine](const QString& param) -> std::optional<db::Value> {
+            if (!engine)
+                return std::nullopt;
             const QJSValue v = engine->globalObject().property(param);
             db::Value out;
             if (v.isUndefined() || !ValueConverter::fromScript(v, db::ValueKind::Null, &out, nullptr))
                 return std::nullopt;
             return out;
+        };
+        QHash<QString, db::Value> opened;
+        for (const db::ViewParam& p : view->params) {
+            if (const auto v = read(p.name))
+                opened.insert(p.name.toLower(), *v);
+        }
+        auto lookup = [read, opened](const QString& param) -> std::optional<db::Value> {
+            if (const auto v = read(param))
+                return v;
+            const auto it = opened.constFind(param.toLower());
+            return it == opened.constEnd() ? std::nullopt : std::optional<db::Value>(*it);
         };
         c = session_.openView(name, lookup, vo, &error);
     } else {

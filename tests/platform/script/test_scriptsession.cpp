@@ -237,9 +237,27 @@ void TestScriptSession::useOpensTablesByNameOnly()
 void TestScriptSession::viewTakesProgramVariables()
 {
     vars_.insert("cdept", Value::text("D1"));
-    const ScriptResult r = run("var v = db.use('sales_v');\nvar s = [];\nv.scan(function (x) { s.push(x.salesno); });\nreturn s.join();");
+    auto codes = [](Cursor* c) {
+        QStringList s;
+        for (c->goTop(); !c->eof(); c->skip())
+            s << c->field(u"salesno").toText();
+        return s.join(',');
+    };
+    ScriptResult r = run("var v = db.use('sales_v', {alias: 'v'});\nvar s = [];\nv.scan(function (x) { s.push(x.salesno); });\nreturn s.join();");
     QVERIFY2(r.ok(), qPrintable(r.error.text()));
     QCOMPARE(r.result.toText(), QString("A01,B01"));
+    // A requery reads the variable again.
+    r = run("cdept = 'D2';\ndb.cursor('v').requery();\nreturn db.cursor('v').salesno;");
+    QVERIFY2(r.ok(), qPrintable(r.error.text()));
+    QCOMPARE(r.result.toText(), QString("A02"));
+    // The window requeries the view after the host has gone: the values it was opened with.
+    db_.reset();
+    host_.reset();
+    Cursor* v = session_->cursor("v");
+    QVERIFY(v);
+    QString e;
+    QVERIFY2(v->requery(&e), qPrintable(e));
+    QCOMPARE(codes(v), QString("A01,B01"));
 }
 
 void TestScriptSession::workCursorLeavesSelectionOpen()
