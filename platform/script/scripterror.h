@@ -7,8 +7,9 @@
 
 namespace kv::script {
 
-// Where and why a program failed: the file (empty for a typed command), the line in that file
-// (0 when the engine could not tell), and the engine's message.
+// Where and why a program failed: the file, relative to the working folder when it lies in it
+// ("prg/scr_sales.js"; empty for a typed command), the line in that file (0 when the engine
+// could not tell), and the engine's message.
 struct ScriptError
 {
     QString file;
@@ -30,9 +31,9 @@ enum class RunStatus : quint8 {
 struct ScriptResult
 {
     RunStatus status = RunStatus::Done;
-    ScriptError error;  // for SyntaxError and Failed
+    ScriptError error;  // for Missing, SyntaxError and Failed
     db::Value result;   // the program's return value, or the value of a typed command
-    QString file;       // the program file that was found
+    QString file;       // the program file that was found (its full path)
 
     bool ok() const { return status == RunStatus::Done; }
 };

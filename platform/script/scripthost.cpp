@@ -117,25 +117,33 @@ QString ScriptHost::shownPath(const QString& path) const
     return rel.startsWith(QLatin1String("..")) ? path : rel;
 }
 
-ScriptResult ScriptHost::compile(const QString& name)
+std::optional<ScriptResult> ScriptHost::load(const QString& name, QString* path, QString* source) const
 {
     ScriptResult r;
-    const auto path = findProgram(name);
-    if (!path) {
+    const auto found = findProgram(name);
+    if (!found) {
         r.status = RunStatus::Missing;
         r.error.file = name;
         r.error.message = QStringLiteral("program %1%2 not found").arg(name, programExtension);
         return r;
     }
-    QString source;
-    if (!readProgram(*path, &source, &r.error.message)) {
-        r.status = RunStatus::Missing;
-        r.error.file = shownPath(*path);
+    *path = *found;
+    if (!readProgram(*found, source, &r.error.message)) {
+        // There but unreadable: a fault to report, not a program to skip.
+        r.status = RunStatus::Failed;
+        r.error.file = shownPath(*found);
+        r.file = *found;
         return r;
     }
-    r = compileSource(source, *path);
-    r.file = *path;
-    return r;
+    return std::nullopt;
+}
+
+ScriptResult ScriptHost::compile(const QString& name)
+{
+    QString path, source;
+    if (auto failed = load(name, &path, &source))
+        return *failed;
+    return compileSource(source, path);
 }
 
 ScriptResult ScriptHost::compileSource(const QString& source, const QString& file)
@@ -152,23 +160,10 @@ ScriptResult ScriptHost::compileSource(const QString& source, const QString& fil
 
 ScriptResult ScriptHost::runProgram(const QString& name)
 {
-    const auto path = findProgram(name);
-    if (!path) {
-        ScriptResult r;
-        r.status = RunStatus::Missing;
-        r.error.file = name;
-        r.error.message = QStringLiteral("program %1%2 not found").arg(name, programExtension);
-        return r;
-    }
-    ScriptResult r;
-    QString source;
-    if (!readProgram(*path, &source, &r.error.message)) {
-        r.status = RunStatus::Missing;
-        r.error.file = shownPath(*path);
-        r.file = *path;
-        return r;
-    }
-    return runSource(source, *path);
+    QString path, source;
+    if (auto failed = load(name, &path, &source))
+        return *failed;
+    return runSource(source, path);
 }
 
 ScriptResult ScriptHost::runSource(const QString& source, const QString& file)

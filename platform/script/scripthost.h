@@ -152,10 +152,11 @@ public:
     void removeRunListener(RunListener* listener);
 
     // --- compile and run -------------------------------------------------------------------
-    // Syntax check of a program file: Done, Missing or SyntaxError with the line.
+    // Syntax check of a program file: Done, Missing, SyntaxError with the line, or Failed for a
+    // file that cannot be read.
     ScriptResult compile(const QString& name);
     ScriptResult compileSource(const QString& source, const QString& file);
-    // Runs a program file: Missing (nothing ran), SyntaxError (nothing ran), Failed or Done.
+    // Runs a program file: Missing or SyntaxError (nothing ran), Failed or Done.
     ScriptResult runProgram(const QString& name);
     // Runs program text as if it were the file `file` (for messages and line numbers).
     ScriptResult runSource(const QString& source, const QString& file);
@@ -173,6 +174,9 @@ public:
 
 private:
     QString shownPath(const QString& path) const;
+    // Finds and reads a program; a result when that cannot be done: Missing, or Failed for a
+    // file that is there but cannot be read.
+    std::optional<ScriptResult> load(const QString& name, QString* path, QString* source) const;
     // Runs checked code; `result` carries what the check found.
     ScriptResult execute(const QString& code, const QString& file, ScriptResult result);
 
