@@ -1,0 +1,172 @@
+// Choosing each employee's punches of a date, single-shift model (clock files and stored
+// swipe records).
+#include "rules.h"
+
+#include "attendance/punchselect.h"
+
+#include <QTest>
+
+using namespace kv::attendance;
+
+Q_DECLARE_METATYPE(kv::attendance::ShiftRule)
+
+namespace {
+
+const QDate kDay(2024, 3, 4);
+
+// "0758" on the pair's date, "-2200" on the day before, "+0600" on the day after;
+// "1205/外出刷退" with a status word.
+PunchTable table(const QStringList& punches)
+{
+    PunchTable t;
+    for (const QString& spec : punches) {
+        Punch p;
+        p.salesno = QStringLiteral("E1");
+        p.incardno = QStringLiteral("47");
+        QString time = spec.section(u'/', 0, 0);
+        p.status = spec.section(u'/', 1, 1);
+        int offset = 0;
+        if (time.startsWith(u'-') || time.startsWith(u'+')) {
+            offset = time.startsWith(u'-') ? -1 : 1;
+            time = time.mid(1);
+        }
+        p.date = kDay.addDays(offset);
+        p.time = time;
+        p.at = instantOf(p.date, time);
+        t.add(p);
+    }
+    t.index();
+    return t;
+}
+
+DayPair pair(const QDate& d = kDay)
+{
+    return DayPair{QStringLiteral("E1"), d, QStringLiteral("47"), QStringLiteral("D1"), QStringLiteral("S1")};
+}
+
+ImportSettings settings(const QString& missing = QStringLiteral("1"))
+{
+    ImportSettings s;
+    s.noonInUse = true;
+    s.missingMode = missing;
+    s.missingFiller = QStringLiteral("1800");
+    return s;
+}
+
+QString show(const std::optional<DayRow>& r)
+{
+    if (!r)
+        return QStringLiteral("no row");
+    QString s = QStringList{r->sttime, r->endtime, r->noonout, r->noonin}.join(u' ');
+    if (!r->rem.isEmpty())
+        s += u' ' + r->rem;
+    return s;
+}
+
+} // namespace
+
+class TestSelect : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dayShift_data();
+    void dayShift();
+    void acrossMidnight();
+    void swipeDifferences();
+};
+
+void TestSelect::dayShift_data()
+{
+    QTest::addColumn<QStringList>("punches");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("four punches with noon") << QStringList{"1301", "0758", "1731", "1202"} << "1" << "0758 1731 1202 1301";
+    QTest::newRow("one noon punch") << QStringList{"0758", "1202", "1731"} << "1" << "0758 1731  1202";
+    QTest::newRow("double press, nothing else") << QStringList{"0800", "0800"} << "1" << "0800    刷卡異常";
+    QTest::newRow("double press, no row") << QStringList{"0800", "0800"} << "0" << "no row";
+    QTest::newRow("single near the start") << QStringList{"0805"} << "1" << "0805    刷卡異常";
+    QTest::newRow("single near the end") << QStringList{"1650"} << "1" << " 1650   刷卡異常";
+    QTest::newRow("halfway is the end") << QStringList{"1230"} << "1" << " 1230  1230 刷卡異常";
+    QTest::newRow("filler from the settings") << QStringList{"0805"} << "2" << "0805 1800   刷卡異常";
+}
+
+void TestSelect::dayShift()
+{
+    QFETCH(QStringList, punches);
+    QFETCH(QString, missing);
+    QFETCH(QString, expected);
+    ShiftRule r = rules::dayShift();
+    r.chknoon = 1;
+    r.noonout = QStringLiteral("1130");
+    r.noonin = QStringLiteral("1330");
+    const PunchTable t = table(punches);
+    const auto row = selectSingleShift(pair(), r, t, settings(missing), PunchSource::ClockFile);
+    QCOMPARE(show(row), expected);
+    if (row) {
+        QCOMPARE(row->sttime2, row->sttime);
+        QCOMPARE(row->endtime2, row->endtime);
+        QCOMPARE(row->deptno, QStringLiteral("D1"));
+    }
+}
+
+void TestSelect::acrossMidnight()
+{
+    // An overtime window across midnight measures a lone punch against its close.
+    ShiftRule late = rules::dayShift();
+    QCOMPARE(show(selectSingleShift(pair(), late, table({"1300"}), settings(), PunchSource::ClockFile)),
+             QStringLiteral(" 1300   刷卡異常"));
+    late.addtime = QStringLiteral("1800");
+    late.outtime = QStringLiteral("0200");
+    QCOMPARE(show(selectSingleShift(pair(), late, table({"1300"}), settings(), PunchSource::ClockFile)),
+             QStringLiteral("1300    刷卡異常"));
+
+    // Starting the evening before.
+    ShiftRule evening = rules::nightShift();
+    evening.dayout = 0;
+    evening.ivradchk = 1;
+    evening.begintime = QStringLiteral("2000");
+    auto row = selectSingleShift(pair(), evening, table({"-2200", "0600", "2100"}), settings(), PunchSource::ClockFile);
+    QCOMPARE(show(row), QStringLiteral("2200 0600  "));
+    QCOMPARE(row->nowdate, instantOf(kDay.addDays(-1), QStringLiteral("2200")));
+
+    // Ending after midnight; the next date's pair finds no candidate and is placed at 00:00.
+    const ShiftRule night = rules::nightShift();
+    const PunchTable t = table({"2200", "+0600"});
+    row = selectSingleShift(pair(), night, t, settings(), PunchSource::ClockFile);
+    QCOMPARE(show(row), QStringLiteral("2200 0600  "));
+    QCOMPARE(row->nowdate2, instantOf(kDay.addDays(1), QStringLiteral("0600")));
+    QVERIFY(!row->nowdate);
+    row = selectSingleShift(pair(kDay.addDays(1)), night, t, settings(QStringLiteral("2")), PunchSource::ClockFile);
+    QCOMPARE(show(row), QStringLiteral(" 1800   刷卡異常"));
+    row = selectSingleShift(pair(kDay.addDays(1)), night, t, settings(QStringLiteral("0")), PunchSource::ClockFile);
+    QVERIFY(!row);
+
+    // A noon window across midnight on a night shift, with the noon-in on the next date.
+    ShiftRule noonNight = rules::nightShift();
+    noonNight.chknoon = 1;
+    noonNight.noonout = QStringLiteral("2330");
+    noonNight.noonin = QStringLiteral("0130");
+    row = selectSingleShift(pair(), noonNight, table({"2200", "2345", "+0105", "+0600"}), settings(), PunchSource::ClockFile);
+    QCOMPARE(show(row), QStringLiteral("2200 0600 2345 0105"));
+    QCOMPARE(row->nowdate3, instantOf(kDay.addDays(1), QStringLiteral("0105")));
+}
+
+void TestSelect::swipeDifferences()
+{
+    ShiftRule r = rules::dayShift();
+    r.chknoon = 1;
+    r.noonout = QStringLiteral("1130");
+    r.noonin = QStringLiteral("1330");
+    ImportSettings s = settings(QStringLiteral("2"));
+    s.noonByStatus = true;
+    const PunchTable t = table({"0800", "1205/外出刷退", "1240/外出刷退", "1310/外出刷進", "1700"});
+    QCOMPARE(show(selectSingleShift(pair(), r, t, s, PunchSource::SwipeRecords)), QStringLiteral("0800 1700 1205 1310"));
+    // The clock-file source has no status words: no noon punch at all.
+    QCOMPARE(show(selectSingleShift(pair(), r, t, s, PunchSource::ClockFile)), QStringLiteral("0800 1700  "));
+    // A lone punch is the start even next to the shift end.
+    QCOMPARE(show(selectSingleShift(pair(), r, table({"1650"}), s, PunchSource::SwipeRecords)),
+             QStringLiteral("1650 1800   刷卡異常"));
+}
+
+QTEST_GUILESS_MAIN(TestSelect)
+#include "test_select.moc"
