@@ -55,7 +55,13 @@ std::span<const qint64> PunchTable::onDate(const QString& salesno, const QDate& 
     return std::span<const qint64>(lo, hi);
 }
 
-bool PunchTable::thin(int minutes)
+void PunchTable::thinFully(int minutes, bool sorted)
+{
+    while (thin(minutes, sorted)) {
+    }
+}
+
+bool PunchTable::thin(int minutes, bool sorted)
 {
     if (minutes <= 0)
         return false;
@@ -64,15 +70,16 @@ bool PunchTable::thin(int minutes)
     for (qint64 i = 0; i < qint64(punches_.size()); ++i)
         if (!dropped_[size_t(i)])
             order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [this](qint64 a, qint64 b) {
-        const Punch& x = punches_[size_t(a)];
-        const Punch& y = punches_[size_t(b)];
-        if (x.salesno != y.salesno)
-            return x.salesno < y.salesno;
-        if (x.date != y.date)
-            return x.date.isValid() ? (y.date.isValid() && x.date < y.date) : y.date.isValid();
-        return false; // reading order within a day
-    });
+    if (sorted)
+        std::stable_sort(order.begin(), order.end(), [this](qint64 a, qint64 b) {
+            const Punch& x = punches_[size_t(a)];
+            const Punch& y = punches_[size_t(b)];
+            if (x.salesno != y.salesno)
+                return x.salesno < y.salesno;
+            if (x.date != y.date)
+                return x.date.isValid() ? (y.date.isValid() && x.date < y.date) : y.date.isValid();
+            return false; // reading order within a day
+        });
     bool any = false;
     for (size_t k = 1; k < order.size(); ++k) {
         const Punch& prev = punches_[size_t(order[k - 1])];

@@ -29,9 +29,13 @@ public:
     // All the employee's punches in date and time order (punches without a date first).
     std::span<const qint64> ofEmployee(const QString& salesno) const;
 
-    // Drops repeated punches: in employee, calendar date and reading order, a punch not later
-    // than the one before it (kept or dropped) plus `minutes` goes. True when one was dropped.
-    bool thin(int minutes);
+    // Drops repeated punches: in employee, calendar date and reading order (or in reading order
+    // alone), a punch of the same employee not later than the one before it (kept or dropped)
+    // plus `minutes` goes. True when one was dropped.
+    bool thin(int minutes, bool sorted = true);
+    // Thins until nothing more drops: the table as the selection sees it once every pair has
+    // thinned it again.
+    void thinFully(int minutes, bool sorted = true);
 
 private:
     std::vector<Punch> punches_;

@@ -66,7 +66,7 @@ int findField(const FieldList& fields, QStringView name);
 // A number fitted into N(width, decimals); false when the whole part does not fit.
 bool fitNumber(double v, int width, int decimals, double* out, int* decimalsOut);
 
-// FoxPro's STR(): the number right-aligned in width characters with dec decimals, fewer decimals
+// The number as text, right-aligned in width characters with dec decimals, fewer decimals
 // when the whole part needs the room, asterisks when even that does not fit.
 QString numberToText(double v, int width, int decimals);
 

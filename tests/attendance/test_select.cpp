@@ -19,12 +19,12 @@ const QDate kDay(2024, 3, 4);
 PunchTable table(const QStringList& punches)
 {
     PunchTable t;
-    for (const QString& spec : punches) {
+    for (const QString& entry : punches) {
         Punch p;
         p.salesno = QStringLiteral("E1");
         p.incardno = QStringLiteral("47");
-        QString time = spec.section(u'/', 0, 0);
-        p.status = spec.section(u'/', 1, 1);
+        QString time = entry.section(u'/', 0, 0);
+        p.status = entry.section(u'/', 1, 1);
         int offset = 0;
         if (time.startsWith(u'-') || time.startsWith(u'+')) {
             offset = time.startsWith(u'-') ? -1 : 1;
@@ -73,6 +73,12 @@ private slots:
     void dayShift();
     void acrossMidnight();
     void swipeDifferences();
+    void slotModel_data();
+    void slotModel();
+    void floatingAcrossMidnight();
+    void thinning_data();
+    void thinning();
+    void swipeNightSlots();
 };
 
 void TestSelect::dayShift_data()
@@ -166,6 +172,112 @@ void TestSelect::swipeDifferences()
     // A lone punch is the start even next to the shift end.
     QCOMPARE(show(selectSingleShift(pair(), r, table({"1650"}), s, PunchSource::SwipeRecords)),
              QStringLiteral("1650 1800   刷卡異常"));
+}
+
+QString showSlots(const std::optional<DayRow>& r)
+{
+    if (!r)
+        return QStringLiteral("no row");
+    return QStringList{r->sttime, r->endtime, r->noonout, r->noonin, r->addtime, r->outtime}.join(u' ');
+}
+
+void TestSelect::slotModel_data()
+{
+    QTest::addColumn<ShiftRule>("rule");
+    QTest::addColumn<QStringList>("punches");
+    QTest::addColumn<QString>("expected");
+    ShiftRule floating = rules::slotRule(2);
+    floating.driftmk = 1;
+    floating.tolerance = 60;
+    ShiftRule tight = floating;
+    tight.tolerance = 0;
+    const ShiftRule fixed2 = rules::slotRule(2);
+    const ShiftRule fixed1 = rules::slotRule(1);
+    const ShiftRule fixed3 = rules::slotRule(3);
+    ShiftRule firstAndThird = rules::slotRule(3);
+    firstAndThird.chkshift[1] = 0;
+    QTest::newRow("floating, the fix-up shares the noon punches")
+        << floating << QStringList{"0755", "1201", "1258", "1702"} << "0755 1201 1258 1702  ";
+    QTest::newRow("floating windows apart") << tight << QStringList{"0800", "1200", "1300", "1700"} << "0800 1200 1300 1700  ";
+    QTest::newRow("floating, a lone afternoon punch") << tight << QStringList{"0800", "1200", "1650"} << "0800 1200  1650  ";
+    QTest::newRow("fixed, a lone punch after two") << fixed2 << QStringList{"0800", "1200", "1300"} << "0800 1200 1300   ";
+    QTest::newRow("fixed, one punch near the end") << fixed1 << QStringList{"1155"} << " 1155    ";
+    QTest::newRow("fixed, seven punches in three slots")
+        << fixed3 << QStringList{"0800", "1200", "1300", "1700", "1800", "1900", "2000"} << "0800 1200 1300 1700 1800 2000";
+    QTest::newRow("fixed, slots 1 and 3") << firstAndThird << QStringList{"0800", "1200", "1800", "2000"} << "0800 1200   1800 2000";
+    QTest::newRow("no punch, no row") << fixed2 << QStringList{"-0800"} << "no row";
+}
+
+void TestSelect::slotModel()
+{
+    QFETCH(ShiftRule, rule);
+    QFETCH(QStringList, punches);
+    QFETCH(QString, expected);
+    PunchTable t = table(punches);
+    QCOMPARE(showSlots(selectSlots(pair(), rule, t, settings(), PunchSource::ClockFile)), expected);
+}
+
+void TestSelect::floatingAcrossMidnight()
+{
+    ShiftRule r = rules::slotRule(1);
+    r.driftmk = 1;
+    r.tolerance = 30;
+    r.bstime[0] = QStringLiteral("2200");
+    r.estime[0] = QStringLiteral("0600");
+    PunchTable t = table({"2155", "+0610"});
+    const auto row = selectSlots(pair(), r, t, settings(), PunchSource::ClockFile);
+    QCOMPARE(showSlots(row), QStringLiteral("2155 0610    "));
+    QCOMPARE(row->nowdate2, instantOf(kDay.addDays(1), QStringLiteral("0610")));
+    // Both punches are taken: the next date's pair does not see them again.
+    QCOMPARE(t.all()[0].tmark + t.all()[1].tmark, 2);
+    QCOMPARE(showSlots(selectSlots(pair(kDay.addDays(1)), r, t, settings(), PunchSource::ClockFile)), QStringLiteral("no row"));
+}
+
+void TestSelect::thinning_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QStringList>("punches");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("a chain collapses") << 5 << QStringList{"0800", "0804", "0808", "0812"} << QStringList{"0800"};
+    QTest::newRow("off") << 0 << QStringList{"0800", "0804"} << QStringList{"0800", "0804"};
+    QTest::newRow("across midnight") << 5 << QStringList{"-2358", "0001", "0800"} << QStringList{"2358", "0800"};
+    // An earlier punch after a later one goes; once the day is in time order nothing more goes.
+    QTest::newRow("earlier than the one before") << 5 << QStringList{"0800", "0700", "0803", "1200"} << QStringList{"0800", "1200"};
+}
+
+void TestSelect::thinning()
+{
+    QFETCH(int, minutes);
+    QFETCH(QStringList, punches);
+    QFETCH(QStringList, kept);
+    PunchTable t = table(punches);
+    t.thinFully(minutes);
+    QStringList left;
+    for (qint64 i = 0; i < t.size(); ++i)
+        if (!t.dropped(i))
+            left << t.all()[size_t(i)].time;
+    QCOMPARE(left, kept);
+}
+
+void TestSelect::swipeNightSlots()
+{
+    ShiftRule r = rules::slotRule(1);
+    r.bstime[0] = QStringLiteral("2200");
+    r.estime[0] = QStringLiteral("0600");
+    r.dayout = 1;
+    PunchTable t = table({"2200", "+0600", "+2200"});
+    auto row = selectSlots(pair(), r, t, settings(), PunchSource::SwipeRecords);
+    QCOMPARE(showSlots(row), QStringLiteral("2200 0600    "));
+    QCOMPARE(t.all()[0].chkmk, 1);
+    QCOMPARE(t.all()[1].chkmk, 1);
+    QCOMPARE(t.all()[2].chkmk, 0);
+    QCOMPARE(row->nowdate2, instantOf(kDay.addDays(1), QString()));
+    // The next night no longer sees the morning punch that ended this one.
+    row = selectSlots(pair(kDay.addDays(1)), r, t, settings(), PunchSource::SwipeRecords);
+    QCOMPARE(showSlots(row), QStringLiteral("2200     "));
+    // The last night of a range, with nothing on the next date, keeps its own punches.
+    PunchTable last = table({"2200", "2330"});
+    QCOMPARE(showSlots(selectSlots(pair(), r, last, settings(), PunchSource::SwipeRecords)), QStringLiteral("2200 2330    "));
 }
 
 QTEST_GUILESS_MAIN(TestSelect)
