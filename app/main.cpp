@@ -1,13 +1,36 @@
 // app/main.cpp: the main program kvlumo_si.
+#include "runtime/mainprogram.h"
+#include "runtime/mainwindow.h"
+#include "runtime/qtuiservice.h"
+#include "runtime/standins/standins.h"
+#include "runtime/uiservice.h"
+
+#include "platform/db/session.h"
+#include "platform/os/pathmap.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("考勤管理系統"));
-    w.resize(1024, 728);
-    w.show();
-    return app.exec();
+    // Start-up shows message boxes before the main window; they must not end the program.
+    app.setQuitOnLastWindowClosed(false);
+    kv::os::setPathConfig(kv::os::defaultPathConfig());
+
+    auto ui = std::make_unique<kv::runtime::QtUiService>();
+    // The windows start-up opens by name; the real windows replace these stand-ins as they
+    // are built, by registering under the same names after this line.
+    kv::runtime::registerStandins(ui->forms());
+
+    kv::runtime::MainWindow window;
+    ui->setMainWindow(&window);
+    kv::runtime::setUi(std::move(ui));
+
+    kv::db::DataSession session(QStringLiteral("data"));
+    kv::runtime::MainProgram program(window, &session);
+    const kv::runtime::ProgramEnd end = program.run();
+    kv::runtime::setUi(nullptr);
+    return end == kv::runtime::ProgramEnd::StartFailed ? 1 : 0;
 }

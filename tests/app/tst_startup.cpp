@@ -1,0 +1,156 @@
+// tests/app/tst_startup.cpp: the program started on a working folder, its real windows
+// answered from a script
+#include "tests/runtime/driver.h"
+
+#include "runtime/globals.h"
+#include "runtime/mainprogram.h"
+#include "runtime/mainwindow.h"
+#include "runtime/qtuiservice.h"
+#include "runtime/standins/standins.h"
+#include "runtime/uiservice.h"
+
+#include "platform/db/session.h"
+#include "platform/os/pathmap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kv::runtime;
+using Step = kvtest::ModalDriver::Step;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir* work_ = nullptr;
+    QString old_;
+    QString caption_;
+    bool mainShown_ = false;
+
+    // An installation's fresh working folder: the shipped settings file.
+    void prepare(bool withSettings = true)
+    {
+        work_ = new QTemporaryDir;
+        old_ = QDir::currentPath();
+        QDir::setCurrent(work_->path());
+        if (withSettings) {
+            const QString shipped = qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/install/sysinit.ovl");
+            QVERIFY(QFile::copy(shipped, QStringLiteral("sysinit.ovl")));
+        }
+        kv::os::PathConfig c;
+        c.toolsFolder = work_->filePath(QStringLiteral("kvtools"));
+        c.drives.insert(u'C', work_->path());
+        kv::os::setPathConfig(c);
+        globals().clear();
+    }
+
+    // As the main program wires its windows.
+    ProgramEnd runProgram(kvtest::ModalDriver& driver)
+    {
+        auto ui = std::make_unique<QtUiService>();
+        registerStandins(ui->forms());
+        MainWindow window;
+        ui->setMainWindow(&window);
+        setUi(std::move(ui));
+        driver.inspect = [&](QWidget*) {
+            caption_ = window.windowTitle();
+            mainShown_ = mainShown_ || window.isVisible();
+        };
+        kv::db::DataSession session(QStringLiteral("data"));
+        MainProgram program(window, &session);
+        const ProgramEnd end = program.run();
+        setUi(nullptr);
+        return end;
+    }
+
+private slots:
+    void cleanup()
+    {
+        globals().clear();
+        QDir::setCurrent(old_);
+        delete work_;
+        work_ = nullptr;
+        caption_.clear();
+        mainShown_ = false;
+    }
+
+    void freshFolderToTheMenuAndOut()
+    {
+        prepare();
+        QFile settings(QStringLiteral("sysinit.ovl"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray before = settings.readAll();
+        settings.close();
+        kvtest::ModalDriver driver({Step{QStringLiteral("funsi"), QStringLiteral("exitbtn")}});
+        QCOMPARE(runProgram(driver), ProgramEnd::Normal);
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("form:funsi")});
+        QVERIFY(mainShown_);
+        QCOMPARE(caption_, QStringLiteral("考勤管理系統(澄瀾版)系統 公司名稱:   軟體版本:V07.00.0073"));
+        for (const char* folder : {"temp", "upd", "bak", "jpg", "prg"})
+            QVERIFY2(QFileInfo(QString::fromLatin1(folder)).isDir(), folder);
+        QVERIFY(!globals().exists(QStringLiteral("_xSysmark")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), before); // nothing saved on the way
+    }
+
+    void markerFileOpensTheConsole()
+    {
+        prepare();
+        QFile(QStringLiteral("sysinit.exe")).open(QIODevice::WriteOnly);
+        kvtest::ModalDriver driver({Step{QStringLiteral("kvtool"), QStringLiteral("quitbtn")}});
+        QCOMPARE(runProgram(driver), ProgramEnd::Console);
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("form:kvtool")});
+        QVERIFY(!mainShown_);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("sysinit.exe")));
+    }
+
+    void noSettingsFile()
+    {
+        prepare(false);
+        kvtest::ModalDriver driver({Step{QStringLiteral("box"), QStringLiteral("確定")}});
+        QCOMPARE(runProgram(driver), ProgramEnd::StartFailed);
+        QCOMPARE(driver.seen.size(), 1);
+        QVERIFY2(driver.seen.first().startsWith(QStringLiteral("box:警示視窗|系統設定檔 sysinit.ovl 不存在")),
+                 qPrintable(driver.seen.first()));
+    }
+
+    // A settings file from before the last rebuild: the question, the maintenance window, the
+    // version recorded, then the menu.
+    void rebuildOnFirstStart()
+    {
+        prepare();
+        QFile f(QStringLiteral("sysinit.ovl"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QJsonObject vars = root.value(QStringLiteral("variables")).toObject();
+        vars.remove(QStringLiteral("_xOldverno"));
+        root.insert(QStringLiteral("variables"), vars);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+        f.close();
+
+        kvtest::ModalDriver driver({Step{QStringLiteral("box"), QStringLiteral("是")},
+                                    Step{QStringLiteral("autondx"), QStringLiteral("exitbtn")},
+                                    Step{QStringLiteral("box"), QStringLiteral("確定")},
+                                    Step{QStringLiteral("funsi"), QStringLiteral("exitbtn")}});
+        QCOMPARE(runProgram(driver), ProgramEnd::Normal);
+        QCOMPARE(driver.seen, (QStringList{QStringLiteral("box:選擇視窗|請確認已先作備份及所有使用者已離線,是否繼續"),
+                                           QStringLiteral("form:autondx"), QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"),
+                                           QStringLiteral("form:funsi")}));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("variables")).toObject();
+        QCOMPARE(saved.value(QStringLiteral("_xOldverno")).toObject().value(QStringLiteral("value")).toString(),
+                 QStringLiteral("07.00.0073"));
+        QVERIFY(!saved.contains(QStringLiteral("_xNowpwd")));
+        QCOMPARE(QFile::permissions(QStringLiteral("sysinit.ovl")) & 0x0077, QFileDevice::Permissions());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
