@@ -1,6 +1,9 @@
 // The band engine over the 120-row attendance table: page breaks, groups, sums, ranges.
 #include "fixture.h"
 
+#include "platform/db/cursor.h"
+#include "platform/db/session.h"
+#include "platform/report/cursorsource.h"
 #include "platform/report/paginator.h"
 
 #include <QTest>
@@ -58,6 +61,7 @@ private slots:
     void stretchGrowsTheBand();
     void suppressRepeatedValues();
     void countRunPutsTheRowsBack();
+    void workTableCursorAsRows();
 };
 
 void TestPaginator::pageBreaksWhereBandsNoLongerFit()
@@ -250,6 +254,32 @@ void TestPaginator::countRunPutsTheRowsBack()
     const auto total = countPages(fixture::layout("rpattend.kvr"), src, fixture::scope(), nullptr);
     QCOMPARE(total, std::optional<int>(3));
     QCOMPARE(src.recno(), 3);
+}
+
+void TestPaginator::workTableCursorAsRows()
+{
+    MemorySource rows = fixture::attendanceRows();
+    kv::db::DataSession session;
+    QString error;
+    kv::db::Cursor* work = session.createCursor("work", rows.fields(), &error);
+    QVERIFY2(work, qPrintable(error));
+    for (; !rows.eof(); rows.next()) {
+        std::vector<Value> r;
+        for (int i = 0; i < int(rows.fields().size()); ++i)
+            r.push_back(rows.value(i));
+        QVERIFY2(work->append(r, &error), qPrintable(error));
+    }
+    QVERIFY(work->goTop());
+    work->skip(44); // from the current row: the first page's rows are left out
+    CursorSource src(*work);
+    const ReportLayout layout = fixture::layout("rpattend.kvr");
+    const auto total = countPages(layout, src, fixture::scope(), &error);
+    QCOMPARE(total, std::optional<int>(2));
+    QCOMPARE(work->position(), qint64(44)); // put back for the output run
+    ReportDocument doc;
+    QVERIFY2(renderReport(layout, src, fixture::scope(*total), {}, &doc, &error), qPrintable(error));
+    QCOMPARE(texts(doc.pages[0], BandKind::Detail, 35).first(), QString("E045"));
+    QVERIFY(work->eof());
 }
 
 QTEST_MAIN(TestPaginator)
