@@ -4,6 +4,7 @@
 #include "platform/report/layout.h"
 #include "platform/report/printersettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@ private slots:
     void printerTextRewritten_data();
     void printerTextRewritten();
     void skeletonIsValid();
+    void documentedExampleReads();
 };
 
 void TestLayout::roundTrip()
@@ -139,6 +141,21 @@ void TestLayout::skeletonIsValid()
     QVERIFY2(validateLayout(l, &error), qPrintable(error));
     QVERIFY(l.band(BandKind::Detail));
     QCOMPARE(l.pageSize(), QSizeF(210, 297));
+}
+
+void TestLayout::documentedExampleReads()
+{
+    QFile doc(QDir(qEnvironmentVariable("KV_SOURCE_DIR")).filePath("platform/report/LAYOUT.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype from = text.indexOf("```json\n") + 8;
+    const qsizetype to = text.indexOf("```", from);
+    QVERIFY(from > 8 && to > from);
+    ReportLayout l;
+    QString error;
+    QVERIFY2(readLayout(text.mid(from, to - from).toUtf8(), &l, &error), qPrintable(error));
+    QCOMPARE(l.name, QString("rpsales"));
+    QCOMPARE(l.bands.size(), size_t(6));
 }
 
 QTEST_MAIN(TestLayout)
