@@ -1,11 +1,14 @@
 // runtime/mainwindow.cpp
 #include "runtime/mainwindow.h"
 
+#include "runtime/globals.h"
+
 #include "platform/os/screen.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace kv::runtime {
 
@@ -65,6 +68,8 @@ void MainWindow::setFixedLayout(int width, int height)
 
 void MainWindow::showWindow()
 {
+    // The runtime's status bar, on when the settings ask for it (position 38).
+    statusBar()->setVisible(globals().environment().statusBar);
     if (fixed_)
         show();
     else
