@@ -229,7 +229,7 @@ void TestEditor::previewOverReferencedFields()
     Recorder r;
     LayoutEditor ed(dir_.path(), "rpattend", r.prompts());
     const QStringList names = ed.model().referencedNames();
-    for (const QString& n : {"deptno", "salesno", "salesname", "workdate", "workno", "_xTitle", "nTotpage"})
+    for (const char* n : {"deptno", "salesno", "salesname", "workdate", "workno", "_xTitle", "nTotpage"})
         QVERIFY2(names.contains(n), qPrintable(names.join(',')));
     QVERIFY(!names.contains("deptwork")); // a report variable
     QTest::mouseClick(ed.findChild<QPushButton*>("previewLayout"), Qt::LeftButton);

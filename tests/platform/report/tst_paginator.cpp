@@ -62,6 +62,7 @@ private slots:
     void suppressRepeatedValues();
     void countRunPutsTheRowsBack();
     void workTableCursorAsRows();
+    void titleAndSummaryOnPagesOfTheirOwn();
 };
 
 void TestPaginator::pageBreaksWhereBandsNoLongerFit()
@@ -280,6 +281,27 @@ void TestPaginator::workTableCursorAsRows()
     QVERIFY2(renderReport(layout, src, fixture::scope(*total), {}, &doc, &error), qPrintable(error));
     QCOMPARE(texts(doc.pages[0], BandKind::Detail, 35).first(), QString("E045"));
     QVERIFY(work->eof());
+}
+
+void TestPaginator::titleAndSummaryOnPagesOfTheirOwn()
+{
+    ReportLayout layout = fixture::layout("rpattend.kvr");
+    ReportObject t;
+    t.type = ObjectType::Text;
+    t.text = "封面";
+    t.width = 50;
+    t.height = 10;
+    layout.bands.push_back(ReportBand{BandKind::Title, {}, 30, {}, true, {t}});
+    layout.band(BandKind::Summary)->newPage = true;
+    layout.sortBands();
+    MemorySource src = fixture::attendanceRows();
+    const ReportDocument doc = render(layout, src);
+    QCOMPARE(int(doc.pages.size()), 5);
+    QCOMPARE(texts(doc.pages[0], BandKind::Title, 10), QStringList{"封面"});
+    QVERIFY(texts(doc.pages[0], BandKind::PageHeader, 10).isEmpty());
+    QCOMPARE(texts(doc.pages[1], BandKind::Detail, 35).first(), QString("E001"));
+    QCOMPARE(texts(doc.pages[4], BandKind::Summary, 140), QStringList{sumText(0, 120, 9)});
+    QCOMPARE(texts(doc.pages[4], BandKind::PageFooter, 10), QStringList{"第 5 頁 / 共 5 頁"});
 }
 
 QTEST_MAIN(TestPaginator)
