@@ -23,6 +23,8 @@ bool printDocument(const ReportDocument& doc, QPrinter* printer, const PageRange
     printer->setFullPage(true);
     printer->setPageLayout(pageLayoutFor(doc));
     applyPrinterSettings(doc.printer, printer);
+    // The layout's page decides the orientation: its objects are placed for it.
+    printer->setPageOrientation(pageLayoutFor(doc).orientation());
     printer->setDocName(doc.name);
     QPainter painter;
     if (!painter.begin(printer)) {

@@ -56,6 +56,7 @@ private slots:
     void pdf();
     void printerToPdfFile();
     void printerRefusesAnEmptyRange();
+    void printerKeepsTheLayoutsOrientation();
     void spreadsheetKeepsNumbers();
     void textColumnsAligned();
     void html();
@@ -120,6 +121,23 @@ void TestOutputs::printerRefusesAnEmptyRange()
     QVERIFY(!printDocument(doc_, &printer, PageRange{5, 3}, &error));
     QVERIFY(error.contains("no page"));
     QVERIFY(!QFile::exists(dir_.filePath("none.pdf")));
+}
+
+void TestOutputs::printerKeepsTheLayoutsOrientation()
+{
+    ReportDocument wide = doc_;
+    wide.pageSize = wide.pageSize.transposed(); // a landscape layout whose settings say ORIENTATION=1
+    QVERIFY(wide.printer.contains("ORIENTATION=1"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir_.filePath("wide.pdf");
+    printer.setOutputFileName(path);
+    QString error;
+    QVERIFY2(printDocument(wide, &printer, PageRange{1, 1}, &error), qPrintable(error));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    const QSizeF size = pdf.pagePointSize(0);
+    QVERIFY2(size.width() > size.height(), qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
 }
 
 void TestOutputs::spreadsheetKeepsNumbers()
