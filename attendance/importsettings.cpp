@@ -5,7 +5,6 @@
 
 #include "platform/db/value.h"
 
-#include <QDate>
 
 namespace kv::attendance {
 
@@ -47,26 +46,9 @@ ImportSettings ImportSettings::current()
     s.missingMode = getmark(329, 1);
     s.missingFiller = getmark(330, 4);
     s.hourDecimals = number(getmark(267, 1));
-    s.dateLayout = getmark(31, 1);
     s.serialNumbers = get2mark(69, 1) == QStringLiteral("0");
     s.prefix = get2mark(70, 1);
     return s;
-}
-
-QString displayDateText(const QDate& d, const QString& layout)
-{
-    if (!d.isValid()) {
-        if (layout == u"1" || layout == u"2" || layout == u"3")
-            return QStringLiteral("  /  /    ");
-        return QStringLiteral("    .  .  ");
-    }
-    if (layout == u"1")
-        return d.toString(QStringLiteral("MM/dd/yyyy"));
-    if (layout == u"2")
-        return d.toString(QStringLiteral("yyyy/MM/dd"));
-    if (layout == u"3")
-        return d.toString(QStringLiteral("dd/MM/yyyy"));
-    return d.toString(QStringLiteral("yyyy.MM.dd"));
 }
 
 } // namespace kv::attendance

@@ -27,7 +27,6 @@ struct ImportSettings
     QString missingMode = QStringLiteral("0"); // position 329 of _xSysmark
     QString missingFiller;       // positions 330-333
     int hourDecimals = 2;        // position 267 of _xSysmark
-    QString dateLayout = QStringLiteral("0"); // position 31 of _xSysmark
     bool serialNumbers = true;   // position 69 of _xSysmark2 is "0"
     QString prefix;              // position 70 of _xSysmark2
 
@@ -37,9 +36,5 @@ struct ImportSettings
     // The values of the settings strings in force.
     static ImportSettings current();
 };
-
-// A date as the text of the display layout, the order the import's lists follow: "1" MM/DD/YYYY,
-// "2" YYYY/MM/DD, "3" DD/MM/YYYY, any other YYYY.MM.DD; blanks for an empty date.
-QString displayDateText(const QDate& d, const QString& layout);
 
 } // namespace kv::attendance

@@ -772,15 +772,11 @@ bool Cursor::seek(const std::vector<Value>& key, bool nearMatch)
         if (!st)
             return -1;
         bindWhere(st, 1);
-        // the key's parameters follow the view's and the filter's
-        int idx = 1;
-        const int n = sqlite3_bind_parameter_count(st);
-        size_t used = 0;
-        for (int i = 1; i <= n; ++i)
-            if (!sqlite3_bind_parameter_name(st, i) && used++ >= filterParams_.size()) {
-                idx = i;
-                break;
-            }
+        // the key's parameters come last in the statement
+        int keyParams = 0;
+        for (int c = 0; c < k; ++c)
+            keyParams += (!greater && !exact && key[size_t(c)].isTextual()) ? 2 : 1;
+        int idx = sqlite3_bind_parameter_count(st) - keyParams + 1;
         for (int c = 0; c < k; ++c) {
             const Value& kv = key[size_t(c)];
             if (!greater && !exact && kv.isTextual()) {
@@ -819,6 +815,71 @@ bool Cursor::seek(const std::vector<Value>& key, bool nearMatch)
         const qint64 next = runSeek(true);
         if (next > 0 && position(next))
             return false;
+    }
+    pos_ = qint64(slots_.size());
+    return false;
+}
+
+bool Cursor::locateValues(const std::vector<int>& fieldIndexes, const std::vector<Value>& values)
+{
+    found_ = false;
+    leaveRow();
+    if (fieldIndexes.empty() || fieldIndexes.size() != values.size()) {
+        pos_ = qint64(slots_.size());
+        return false;
+    }
+    for (int f : fieldIndexes)
+        if (f < 0 || f >= fieldCount()) {
+            pos_ = qint64(slots_.size());
+            return false;
+        }
+    auto matches = [&](const Cursor& c) {
+        for (size_t k = 0; k < fieldIndexes.size(); ++k)
+            if (compareValues(c.field(fieldIndexes[k]), values[k]) != 0)
+                return false;
+        return true;
+    };
+    // Rows only this buffer knows, or pending changes, are searched in memory.
+    bool local = false;
+    for (const Slot& s : slots_)
+        if (s.recno < 0 || s.state != RowState::Unchanged) {
+            local = true;
+            break;
+        }
+    if (local)
+        return locate(matches);
+    QStringList conds;
+    for (int f : fieldIndexes)
+        conds << QStringLiteral("%1 = ?").arg(sql::quoteId(fields_[size_t(f)].name));
+    const QString where = whereSql();
+    const QString text = QStringLiteral("SELECT _recno FROM %1%2%3%4 LIMIT 1")
+                             .arg(qualified(ref_), where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND "),
+                                  conds.join(QStringLiteral(" AND ")), orderSql());
+    sqlite3_stmt* st = session_.prepareCached(text, &lastError_);
+    if (!st) {
+        pos_ = qint64(slots_.size());
+        return false;
+    }
+    bindWhere(st, 1);
+    int idx = sqlite3_bind_parameter_count(st) - int(values.size()) + 1; // the values come last
+    for (const Value& v : values)
+        sql::bind(st, idx++, v);
+    qint64 hit = -1;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        hit = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    if (hit > 0) {
+        qint64 i = slotOf(hit);
+        if (i < 0) { // appended by another session since the list was read
+            setOrder(order_);
+            i = slotOf(hit);
+        }
+        if (i >= 0 && slots_[size_t(i)].state != RowState::Deleted && ensureLoaded(i)) {
+            pos_ = i;
+            bof_ = false;
+            found_ = true;
+            return true;
+        }
     }
     pos_ = qint64(slots_.size());
     return false;

@@ -89,6 +89,10 @@ public:
     // instead of at eof. Returns found().
     bool seek(const std::vector<Value>& key, bool nearMatch = false);
     bool found() const { return found_; }
+    // The first row, in the cursor's current order and filter, whose fields equal the values
+    // (exact comparison); found through the table's tags where the database has one. The
+    // pointer stays on it, or at eof when none matches. Returns found().
+    bool locateValues(const std::vector<int>& fieldIndexes, const std::vector<Value>& values);
     // Searches from the top (or from the next row) for a row where the condition holds.
     bool locate(const std::function<bool(const Cursor&)>& condition, bool fromCurrent = false);
     // A filter in SQLite over the cursor's columns; empty removes it. The pointer goes to top.

@@ -1,0 +1,47 @@
+// attendance/clockfile.h
+#pragma once
+#include "attendance/importsettings.h"
+#include "attendance/timetext.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kv::attendance {
+
+// How a clock file is read, by what its path holds: ".txt", ".TXT", ".cm", ".CM" a plain text
+// file, ".csv", ".CSV" a comma-separated one (the first of them found anywhere in the path
+// decides); anything else reads nothing.
+enum class ClockFileKind { None, Text, Csv };
+ClockFileKind clockFileKind(const QString& path);
+
+// Calls `line` with every line the import takes from the file, in order: whole lines of a text
+// file, the first value of every line after the heading of a comma-separated file (without its
+// enclosing quotes), each cut to 250 bytes of the code page; with `dropFirst` the first such
+// line is skipped. False with a message when the file cannot be read.
+bool forEachClockLine(const QString& path, ClockFileKind kind, bool dropFirst,
+                      const std::function<void(const QByteArray&)>& line, QString* error);
+
+// The fixed positions of a punch line (counted from 1, in bytes).
+struct LineLayout
+{
+    int cardPos = 0, cardLen = 0, yearPos = 0, monthPos = 0, dayPos = 0, hourPos = 0, minutePos = 0;
+    bool twoDigitYear = false;
+    bool rocYear = true;
+    static LineLayout from(const ImportSettings& s);
+};
+
+struct ClockLine
+{
+    QString card;                 // without surrounding blanks; blank means the line yields nothing
+    QDate date;                   // invalid when year, month and day form no date
+    QString time;                 // the hour characters then the minute characters
+    std::optional<Instant> at;    // empty when the date is empty or the time blank
+};
+
+ClockLine parseClockLine(const QByteArray& line, const LineLayout& layout);
+
+} // namespace kv::attendance

@@ -1,0 +1,111 @@
+// runtime/docnumber.cpp
+#include "runtime/docnumber.h"
+
+#include "runtime/language.h"
+#include "runtime/msgbox.h"
+#include "runtime/tables.h"
+
+#include "platform/db/cursor.h"
+#include "platform/db/session.h"
+
+namespace kv::runtime {
+
+using kv::db::Value;
+
+namespace {
+
+qint64 counterOf(const QString& stored)
+{
+    return qint64(kv::db::textToNumber(stored.mid(1, 5)));
+}
+
+QString numberText(const QString& prefix, qint64 n)
+{
+    return prefix + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+Value getbotno(Caller& c, const QString& table, const QString& field, const QString& prefix, const QString& type,
+               const QString& given)
+{
+    kv::db::DataSession& s = c.session;
+    c.cOldalias = s.selectedAlias();
+    const int before = s.selectedSlot();
+    s.selectSlot(0);
+    const int slot = s.selectedSlot();
+    c.cTablename = table;
+    auto done = [&](const Value& result) {
+        s.closeSlot(slot);
+        if (!c.cOldalias.isEmpty())
+            s.select(c.cOldalias);
+        else
+            s.selectSlot(before);
+        return result;
+    };
+    QString error;
+    if (!openfile(c, &error)) {
+        msgbox(QStringLiteral("W") + error);
+        return done(Value::text(QString()));
+    }
+    kv::db::Cursor* t = s.selected();
+    const int f = t->fieldIndex(field);
+    if (f < 0) {
+        msgbox(QStringLiteral("W") + QStringLiteral("Variable '%1' is not found.").arg(field));
+        return done(Value::text(QString()));
+    }
+    if (!t->goTop()) {
+        lockfdb(c);
+        t->requery();
+        if (!t->goTop()) // still empty under the lock: the one counter row
+            t->appendBlank();
+        unlockdb(c);
+        t->goTop();
+    }
+    if (type == u"0")
+        return done(Value::text(numberText(prefix, counterOf(t->field(f).toText()) + 1)));
+    if (type != u"1" && type != u"2")
+        return done(Value::logical(false));
+
+    lockfdb(c);
+    t->requery(); // the counter as stored now, under the lock
+    t->goTop();
+    const qint64 counter = counterOf(t->field(f).toText());
+    Value result;
+    if (type == u"1") {
+        if (counter + 1 > 99999) {
+            unlockdb(c);
+            msgbox(localText(QStringLiteral("S單據編號已達上限99999,請調整編號後再試"),
+                             QStringLiteral("SDocument numbers have reached 99999; adjust the number and try again")));
+            return done(Value::text(QString()));
+        }
+        const QString next = numberText(prefix, counter + 1);
+        if (!t->replace(f, Value::text(next), &error)) {
+            unlockdb(c);
+            msgbox(QStringLiteral("W") + error);
+            return done(Value::text(QString()));
+        }
+        result = Value::text(next);
+    } else {
+        // Only the number last taken, still the stored one, can be given back.
+        const QString stored = kv::db::rtrim(t->field(f).toText());
+        if (counter > 0 && kv::db::rtrim(given) == stored && t->replace(f, Value::text(numberText(prefix, counter - 1)), &error))
+            result = Value::text(numberText(prefix, counter - 1));
+        else
+            result = Value::text(numberText(prefix, counter + 1));
+    }
+    unlockdb(c);
+    return done(result);
+}
+
+QString getfilename(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    QString name = slash >= 0 ? path.mid(slash + 1) : path;
+    const qsizetype colon = name.indexOf(u':');
+    if (colon >= 0)
+        name = name.mid(colon + 1);
+    return name;
+}
+
+} // namespace kv::runtime

@@ -1,0 +1,256 @@
+// The import end to end: checks, reading, selection, computation, numbering and save.
+#include "importfixture.h"
+
+#include "attendance/attendanceimport.h"
+#include "attendance/clockfile.h"
+
+#include "platform/db/cursor.h"
+#include "platform/db/session.h"
+
+using namespace kv::attendance;
+using kv::db::Value;
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parseLines_data();
+    void parseLines();
+    void fileKinds_data();
+    void fileKinds();
+    void csvFirstValue();
+    void importsOneDocument();
+    void refusals();
+    void failedSaveStoresNothing();
+    void cardMatch();
+    void swipeRecords();
+
+private:
+    QStringList stored(kv::db::DataSession& s, const QString& sql);
+};
+
+QStringList TestImport::stored(kv::db::DataSession& s, const QString& sql)
+{
+    QStringList r;
+    kv::db::Query q(s, sql);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.columnCount(); ++i)
+            row << q.value(i).toText();
+        r << row.join(u'|');
+    }
+    return r;
+}
+
+void TestImport::parseLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("twoDigit");
+    QTest::addColumn<bool>("roc");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("card");
+    // card 1-5, year from 6, then month, day, hour, minute two characters each
+    QTest::newRow("AD four digits") << QByteArray("00047202403040812") << false << false << QDate(2024, 3, 4) << "0812" << "00047";
+    QTest::newRow("two digits 51 is 1951") << QByteArray("0004751030408120") << true << false << QDate(1951, 3, 4) << "0812" << "00047";
+    QTest::newRow("two digits 50 is 2050") << QByteArray("0004750030408120") << true << false << QDate(2050, 3, 4) << "0812" << "00047";
+    QTest::newRow("ROC four digits 0113") << QByteArray("00047011303040812") << false << true << QDate(2024, 3, 4) << "0812" << "00047";
+    QTest::newRow("ROC two digits") << QByteArray("000479903041203") << true << true << QDate(2010, 3, 4) << "1203" << "00047";
+    QTest::newRow("month 13 is no date") << QByteArray("00047202413040812") << false << false << QDate() << "0812" << "00047";
+    QTest::newRow("ends inside the minute") << QByteArray("0004720240304085") << false << false << QDate(2024, 3, 4) << "0805" << "00047";
+    QTest::newRow("card with blanks") << QByteArray(" 47  202403040812") << false << false << QDate(2024, 3, 4) << "0812" << "47";
+    QTest::newRow("shorter than the card") << QByteArray("") << false << false << QDate() << "0000" << "";
+}
+
+void TestImport::parseLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, twoDigit);
+    QFETCH(bool, roc);
+    QFETCH(QDate, date);
+    QFETCH(QString, time);
+    QFETCH(QString, card);
+    LineLayout l;
+    l.cardPos = 1;
+    l.cardLen = 5;
+    l.yearPos = 6;
+    const int after = 6 + (twoDigit ? 2 : 4);
+    l.monthPos = after;
+    l.dayPos = after + 2;
+    l.hourPos = after + 4;
+    l.minutePos = after + 6;
+    l.twoDigitYear = twoDigit;
+    l.rocYear = roc;
+    const ClockLine c = parseClockLine(line, l);
+    QCOMPARE(c.date, date);
+    QCOMPARE(c.time, time);
+    QCOMPARE(c.card, card);
+    QCOMPARE(c.at.has_value(), date.isValid());
+}
+
+void TestImport::fileKinds_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("text") << "/clock/a.txt" << int(ClockFileKind::Text);
+    QTest::newRow("csv") << "/clock/a.CSV" << int(ClockFileKind::Csv);
+    QTest::newRow("folder in.txt beats .csv") << "/data/in.txt/a.csv" << int(ClockFileKind::Text);
+    QTest::newRow("mixed case reads nothing") << "/clock/a.Txt" << int(ClockFileKind::None);
+    QTest::newRow("cm") << "/clock/a.cm" << int(ClockFileKind::Text);
+}
+
+void TestImport::fileKinds()
+{
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    QCOMPARE(int(clockFileKind(path)), kind);
+}
+
+void TestImport::csvFirstValue()
+{
+    QTemporaryDir d;
+    QFile f(d.filePath(QStringLiteral("a.csv")));
+    f.open(QIODevice::WriteOnly);
+    f.write("heading,x\r\n\"000472024,0304\",rest\r\n00052202403040800,x\r\n");
+    f.close();
+    QList<QByteArray> lines;
+    QVERIFY(forEachClockLine(f.fileName(), ClockFileKind::Csv, false, [&](const QByteArray& l) { lines << l; }, nullptr));
+    QCOMPARE(lines, (QList<QByteArray>{"000472024,0304", "00052202403040800"}));
+    lines.clear();
+    QVERIFY(forEachClockLine(f.fileName(), ClockFileKind::Csv, true, [&](const QByteArray& l) { lines << l; }, nullptr));
+    QCOMPARE(lines, (QList<QByteArray>{"00052202403040800"}));
+}
+
+void TestImport::importsOneDocument()
+{
+    kvtest::ImportFolder w;
+    const QString file = w.clockFile(QStringLiteral("in/clock0304.txt"),
+                                     {"00047 20240304 0806", "00052 20240304 0800", "00047 20240304 1700",
+                                      "00052 20240304 1600", "00060 20240304 0800", "00060 20240304 1700",
+                                      "99999 20240304 0800", "00070 20240304 0800", "00047 20240305 0830",
+                                      "00047 20240305 1701", "00052 20240305 0900"});
+    AttendanceImport imp(*w.session);
+    ImportRequest r;
+    r.path1 = file;
+    const ImportResult res = imp.run(r);
+    QCOMPARE(w.ui().messages(), QStringList{QStringLiteral("S匯入存檔成功!")});
+    QVERIFY(res.stored);
+    QCOMPARE(res.tradeno, QStringLiteral("A00001"));
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT tradeno, tradedate, importfile, imaxno FROM dayin")),
+             QStringList{QStringLiteral("A00001|2024-03-31|clock0304.txt|5")});
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT line_no, pkno, salesno, datadate, sttime, endtime, lateno, leftno, workno,"
+                                               " rem, deptno, worktype FROM dayitem WHERE tradeno = 'A00001' ORDER BY line_no")),
+             (QStringList{QStringLiteral("1.0|1|E01|2024-03-04|0806|1700|6|0|7.90||D1|S1"),
+                          QStringLiteral("2.0|2|E01|2024-03-05|0830|1701|30|0|7.50||D1|S1"),
+                          QStringLiteral("3.0|3|E02|2024-03-04|0800|1600|0|60|7.00||D1|S1"),
+                          QStringLiteral("4.0|4|E02|2024-03-05|0900||30|0|7.50|刷卡異常|D1|S1")}));
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT dayseqno FROM seqno")), QStringList{QStringLiteral("A00001")});
+}
+
+void TestImport::refusals()
+{
+    kvtest::ImportFolder w;
+    const QString file = w.clockFile(QStringLiteral("in/clock.txt"), {"00047 20240304 0800", "00047 20240304 1700"});
+    AttendanceImport imp(*w.session);
+    ImportRequest r;
+    r.path1 = w.path(QStringLiteral("in/missing.txt"));
+    imp.run(r);
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S匯入路徑錯誤!!!請確認!!"));
+    r.path1 = file;
+    QVERIFY(imp.run(r).stored);
+    // The same name again, also from another folder, is refused with its document and date.
+    const QString copy = w.clockFile(QStringLiteral("other/clock.txt"), {"00047 20240305 0800", "00047 20240305 1700"});
+    for (const QString& p : {file, copy}) {
+        r.path1 = p;
+        QVERIFY(!imp.run(r).stored);
+        QCOMPARE(w.ui().messages().last(), QStringLiteral("S此檔案重複匯入,請確認後再行匯入<單號:A00001 日期:2024.03.31>"));
+    }
+    // A name that differs in case is another file.
+    r.path1 = w.clockFile(QStringLiteral("in/CLOCK.txt"), {"00047 20240305 0800", "00047 20240305 1700"});
+    QVERIFY(imp.run(r).stored);
+    // Nothing to store, then typed numbering: the counter stays.
+    r.path1 = w.clockFile(QStringLiteral("in/empty.txt"), {"99999 20240305 0800"});
+    imp.run(r);
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S傳輸資料有誤或無資料，請再確認(無資料可匯入!)"));
+    kvtest::ImportFolder::mark(u"2", 69, "1");
+    r.path1 = w.clockFile(QStringLiteral("in/typed.txt"), {"00047 20240306 0800"});
+    imp.run(r);
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S請將出勤序號調整為流水號"));
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT dayseqno FROM seqno")), QStringList{QStringLiteral("A00002")});
+}
+
+void TestImport::failedSaveStoresNothing()
+{
+    kvtest::ImportFolder w;
+    AttendanceImport imp(*w.session);
+    imp.setCommitCheck([] { return false; });
+    ImportRequest r;
+    r.path1 = w.clockFile(QStringLiteral("in/a.txt"), {"00047 20240304 0800", "00047 20240304 1700"});
+    QVERIFY(!imp.run(r).stored);
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S存檔不成功,請重存!"));
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT count(*) FROM dayitem")), QStringList{QStringLiteral("0")});
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT count(*) FROM dayin")), QStringList{QStringLiteral("0")});
+    // The number is used up; the same file imports under the next one.
+    imp.setCommitCheck({});
+    QCOMPARE(imp.run(r).tradeno, QStringLiteral("A00002"));
+}
+
+void TestImport::cardMatch()
+{
+    kvtest::ImportFolder w;
+    w.employee(QStringLiteral("E10"), QStringLiteral("4712"), QStringLiteral("S1"), true);
+    w.employee(QStringLiteral("E11"), QStringLiteral("4712"), QStringLiteral("S1"), true);
+    w.employee(QStringLiteral("E12"), QString(), QStringLiteral("S1"), true);
+    EmployeeBook book;
+    QVERIFY(book.load(*w.session, nullptr));
+    QCOMPARE(book.matchCard(QStringLiteral("47")), QStringLiteral("E10")); // a shorter card matches the first that begins with it
+    QCOMPARE(book.matchCard(QStringLiteral("4712")), QStringLiteral("E10"));
+    QCOMPARE(book.matchCard(QStringLiteral("47123")), QString());
+    QCOMPARE(book.matchCard(QStringLiteral("00047")), QStringLiteral("E01"));
+    QCOMPARE(book.matchCard(QStringLiteral("9")), QString()); // a blank stored card matches nothing
+}
+
+void TestImport::swipeRecords()
+{
+    kvtest::ImportFolder w;
+    kvtest::ImportFolder::mark(u"2", 2, "1"); // the slot model
+    auto punch = [&](const QString& sales, const QString& date, const QString& time, int mark = 0) {
+        QCOMPARE(w.session->exec(QStringLiteral("INSERT INTO brcitem(brcno, salesno, datadate, brtime, chkmk) VALUES('B00001', ?, ?, ?, ?)"),
+                                 {Value::text(sales), Value::date(QDate::fromString(date, u"yyyyMMdd")), Value::text(time),
+                                  Value::integer(mark)}),
+                 1);
+    };
+    AttendanceImport imp(*w.session);
+    ImportRequest r;
+    r.dataKind = 2;
+    r.salesFrom = QStringLiteral("E01");
+    r.salesTo = QStringLiteral("E99");
+    r.dateFrom = QDate(2024, 3, 1);
+    r.dateTo = QDate(2024, 3, 31);
+    imp.run(r);
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S查無資料"));
+    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("0800"));
+    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1200"));
+    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1200")); // a twin of the punch above
+    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1700"), 1); // already transferred
+    punch(QStringLiteral("E02"), QStringLiteral("20240305"), QStringLiteral("0800"));
+    // A failed save marks nothing, so the same range is found again.
+    imp.setCommitCheck([] { return false; });
+    QVERIFY(!imp.run(r).stored);
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT sum(chkmk) FROM brcitem")), QStringList{QStringLiteral("1")});
+    imp.setCommitCheck({});
+    const ImportResult res = imp.run(r);
+    QVERIFY(res.stored);
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT salesno, sttime, endtime, noonout, noonin FROM dayitem ORDER BY line_no")),
+             (QStringList{QStringLiteral("E01|0800|1200|1200|"), QStringLiteral("E02|0800|||")}));
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT importfile FROM dayin WHERE tradeno = 'A00002'")), QStringList{QString()});
+    // Exactly the rows used are marked; the next import of the range finds nothing.
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT brtime, chkmk FROM brcitem ORDER BY _recno")),
+             (QStringList{QStringLiteral("0800|1"), QStringLiteral("1200|1"), QStringLiteral("1200|1"), QStringLiteral("1700|1"),
+                          QStringLiteral("0800|1")}));
+    imp.run(r);
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S查無資料"));
+}
+
+QTEST_MAIN(TestImport)
+#include "test_import.moc"
