@@ -10,6 +10,7 @@
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
 
+#include "platform/db/appender.h"
 #include "platform/db/big5.h"
 #include "platform/db/cursor.h"
 #include "platform/db/session.h"
@@ -44,56 +45,35 @@ QString dateText(const QDate& d)
     return kv::runtime::dateText(d, kv::runtime::globals().environment());
 }
 
-// The values of an attendance row in the column order of `dayitem`.
-std::vector<Value> rowValues(const kv::db::FieldList& fields, const DayRow& r, const QString& tradeno, int line)
+// The columns of an attendance row the import fills; the others keep their blanks.
+const QStringList& filledColumns()
 {
-    std::vector<Value> v;
-    v.reserve(fields.size());
+    static const QStringList cols{
+        QStringLiteral("tradeno"),  QStringLiteral("datadate"), QStringLiteral("salesno"),  QStringLiteral("incardno"),
+        QStringLiteral("line_no"),  QStringLiteral("deptno"),   QStringLiteral("worktype"), QStringLiteral("holdchk"),
+        QStringLiteral("sttime"),   QStringLiteral("sttime2"),  QStringLiteral("endtime"),  QStringLiteral("endtime2"),
+        QStringLiteral("addtime"),  QStringLiteral("addtime2"), QStringLiteral("outtime"),  QStringLiteral("outtime2"),
+        QStringLiteral("noonout"),  QStringLiteral("noonout2"), QStringLiteral("noonin"),   QStringLiteral("noonin2"),
+        QStringLiteral("workno"),   QStringLiteral("workno2"),  QStringLiteral("addno"),    QStringLiteral("addno2"),
+        QStringLiteral("noonno"),   QStringLiteral("noonno2"),  QStringLiteral("waddno1"),  QStringLiteral("waddno2"),
+        QStringLiteral("waddno3"),  QStringLiteral("waddno21"), QStringLiteral("waddno22"), QStringLiteral("waddno23"),
+        QStringLiteral("lateno"),   QStringLiteral("lateno2"),  QStringLiteral("leftno"),   QStringLiteral("dother1"),
+        QStringLiteral("rem"),      QStringLiteral("pkno")};
+    return cols;
+}
+
+// The values of an attendance row in the order of filledColumns().
+void rowValues(const DayRow& r, const Value& tradeno, int line, std::vector<Value>* out)
+{
     auto t = [](const QString& s) { return Value::text(s); };
     auto n = [](double d) { return Value::number(d, 5); };
-    for (const kv::db::FieldDef& f : fields) {
-        const QString& c = f.name;
-        if (c == u"tradeno") v.push_back(t(tradeno));
-        else if (c == u"datadate") v.push_back(Value::date(r.datadate));
-        else if (c == u"salesno") v.push_back(t(r.salesno));
-        else if (c == u"incardno") v.push_back(t(r.incardno));
-        else if (c == u"line_no") v.push_back(n(line));
-        else if (c == u"deptno") v.push_back(t(r.deptno));
-        else if (c == u"worktype") v.push_back(t(r.worktype));
-        else if (c == u"holdchk") v.push_back(n(r.holdchk));
-        else if (c == u"sttime") v.push_back(t(r.sttime));
-        else if (c == u"sttime2") v.push_back(t(r.sttime2));
-        else if (c == u"endtime") v.push_back(t(r.endtime));
-        else if (c == u"endtime2") v.push_back(t(r.endtime2));
-        else if (c == u"addtime") v.push_back(t(r.addtime));
-        else if (c == u"addtime2") v.push_back(t(r.addtime2));
-        else if (c == u"outtime") v.push_back(t(r.outtime));
-        else if (c == u"outtime2") v.push_back(t(r.outtime2));
-        else if (c == u"noonout") v.push_back(t(r.noonout));
-        else if (c == u"noonout2") v.push_back(t(r.noonout2));
-        else if (c == u"noonin") v.push_back(t(r.noonin));
-        else if (c == u"noonin2") v.push_back(t(r.noonin2));
-        else if (c == u"workno") v.push_back(n(r.workno));
-        else if (c == u"workno2") v.push_back(n(r.workno2));
-        else if (c == u"addno") v.push_back(n(r.addno));
-        else if (c == u"addno2") v.push_back(n(r.addno2));
-        else if (c == u"noonno") v.push_back(n(r.noonno));
-        else if (c == u"noonno2") v.push_back(n(r.noonno2));
-        else if (c == u"waddno1") v.push_back(n(r.waddno[0]));
-        else if (c == u"waddno2") v.push_back(n(r.waddno[1]));
-        else if (c == u"waddno3") v.push_back(n(r.waddno[2]));
-        else if (c == u"waddno21") v.push_back(n(r.waddno2[0]));
-        else if (c == u"waddno22") v.push_back(n(r.waddno2[1]));
-        else if (c == u"waddno23") v.push_back(n(r.waddno2[2]));
-        else if (c == u"lateno") v.push_back(n(r.lateno));
-        else if (c == u"lateno2") v.push_back(n(r.lateno2));
-        else if (c == u"leftno") v.push_back(n(r.leftno));
-        else if (c == u"dother1") v.push_back(n(r.dother1));
-        else if (c == u"rem") v.push_back(t(r.rem));
-        else if (c == u"pkno") v.push_back(Value::integer(line));
-        else v.push_back(f.blank());
-    }
-    return v;
+    *out = {tradeno,        Value::date(r.datadate), t(r.salesno),      t(r.incardno),   n(line),          t(r.deptno),
+            t(r.worktype),  n(r.holdchk),            t(r.sttime),       t(r.sttime2),    t(r.endtime),     t(r.endtime2),
+            t(r.addtime),   t(r.addtime2),           t(r.outtime),      t(r.outtime2),   t(r.noonout),     t(r.noonout2),
+            t(r.noonin),    t(r.noonin2),            n(r.workno),       n(r.workno2),    n(r.addno),       n(r.addno2),
+            n(r.noonno),    n(r.noonno2),            n(r.waddno[0]),    n(r.waddno[1]),  n(r.waddno[2]),   n(r.waddno2[0]),
+            n(r.waddno2[1]), n(r.waddno2[2]),        n(r.lateno),       n(r.lateno2),    n(r.leftno),      n(r.dother1),
+            t(r.rem),       Value::integer(line)};
 }
 
 } // namespace
@@ -165,11 +145,11 @@ bool AttendanceImport::checkFiles(const ImportRequest& r)
 
 bool AttendanceImport::readClockFile(const QString& path)
 {
-    const LineLayout layout = LineLayout::from(settings_);
+    ClockLineParser parser(LineLayout::from(settings_));
     QString error;
     const bool ok = forEachClockLine(localFile(path), clockFileKind(path.trimmed()), settings_.dropFirstLine,
-                                     [&](const QByteArray& line) {
-                                         const ClockLine c = parseClockLine(line, layout);
+                                     [&](QByteArrayView line) {
+                                         const ClockLine c = parser.parse(line);
                                          if (c.card.isEmpty())
                                              return;
                                          Punch p;
@@ -256,16 +236,18 @@ void AttendanceImport::buildRows(PunchSource source)
     // the employee code and the date as the display layout writes it.
     struct PairKey { QString salesno; QDate date; QString dateText; qint64 first; };
     std::vector<PairKey> pairs;
-    QHash<QString, QHash<qint64, bool>> seen;
-    for (const Punch& p : punches_.all()) {
-        if (p.salesno.isEmpty())
-            continue;
-        const qint64 day = p.date.isValid() ? p.date.toJulianDay() : std::numeric_limits<qint64>::min();
-        auto& days = seen[p.salesno];
-        if (days.contains(day))
-            continue;
-        days.insert(day, true);
-        pairs.push_back(PairKey{p.salesno, p.date, dateText(p.date), p.order});
+    // Each employee's punches are indexed by date: a pair per date, from its first punch read.
+    for (const QString& salesno : punches_.employees()) {
+        const auto list = punches_.ofEmployee(salesno);
+        for (size_t i = 0; i < list.size();) {
+            const QDate date = punches_.all()[size_t(list[i])].date;
+            qint64 first = list[i];
+            size_t j = i + 1;
+            for (; j < list.size() && punches_.all()[size_t(list[j])].date == date; ++j)
+                first = std::min(first, list[j]);
+            pairs.push_back(PairKey{salesno, date, dateText(date), first});
+            i = j;
+        }
     }
     std::stable_sort(pairs.begin(), pairs.end(), [](const PairKey& a, const PairKey& b) {
         const int c = kv::db::big5Compare(a.salesno, b.salesno);
@@ -336,8 +318,7 @@ ImportResult AttendanceImport::save(const ImportRequest& r)
                                 .toText();
     if (tradeno.isEmpty())
         return result; // getbotno has said why
-    const auto dayitem = s_.tableDef(QStringLiteral("si!dayitem"));
-    bool ok = dayitem.has_value();
+    bool ok = true;
     QString error;
     bool duplicate = false;
     {
@@ -349,18 +330,17 @@ ImportResult AttendanceImport::save(const ImportRequest& r)
             ok = false;
         }
         if (ok) {
-            kv::db::OpenOptions o;
-            o.inNewSlot = true;
-            o.alias = QStringLiteral("_impday_");
-            kv::db::Cursor* out = s_.openTable(QStringLiteral("si!dayitem"), o, &error);
-            ok = out != nullptr;
+            kv::db::Appender out(s_, QStringLiteral("si!dayitem"), filledColumns());
+            ok = out.ok();
+            const Value number = Value::text(tradeno);
+            std::vector<Value> values;
             int line = 0;
             for (const DayRow& row : rows_) {
                 if (!ok)
                     break;
-                ok = out->append(rowValues(dayitem->fields, row, tradeno, ++line), &error);
+                rowValues(row, number, ++line, &values);
+                ok = out.append(values);
             }
-            s_.close(QStringLiteral("_impday_"));
         }
         if (ok)
             ok = s_.exec(QStringLiteral("INSERT INTO dayin(tradeno, tradedate, importfile, imaxno) VALUES(?, ?, ?, ?)"),

@@ -21,7 +21,7 @@ ClockFileKind clockFileKind(const QString& path)
 
 namespace {
 
-QByteArray firstCsvValue(const QByteArray& line)
+QByteArrayView firstCsvValue(QByteArrayView line)
 {
     bool quoted = false;
     qsizetype end = line.size();
@@ -33,31 +33,48 @@ QByteArray firstCsvValue(const QByteArray& line)
             break;
         }
     }
-    QByteArray v = line.left(end);
+    QByteArrayView v = line.first(end);
     if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-        v = v.mid(1, v.size() - 2);
+        v = v.sliced(1, v.size() - 2);
     return v;
 }
 
-// A field of the line: `len` bytes from `pos`, padded on the left with zeros when the line
-// ends inside it (or before it).
-QByteArray field(const QByteArray& line, int pos, int len, bool zeroPad)
+// The bytes of a field: `len` bytes from `pos` (counted from 1), fewer where the line ends.
+QByteArrayView field(QByteArrayView line, int pos, int len)
 {
-    QByteArray f = pos >= 1 ? line.mid(pos - 1, len) : QByteArray();
-    if (zeroPad && f.size() < len)
-        f = QByteArray(len - f.size(), '0') + f;
-    return f;
+    if (pos < 1 || pos > line.size() || len <= 0)
+        return {};
+    return line.sliced(pos - 1, std::min<qsizetype>(len, line.size() - (pos - 1)));
 }
 
-int number(const QByteArray& b)
+// The runtime's number rule on a field: leading blanks skipped, leading digits read. A field
+// the line ends inside is padded with zeros on the left, which changes no number.
+int number(QByteArrayView b)
 {
-    return int(kv::db::textToNumber(QString::fromLatin1(b)));
+    qsizetype i = 0;
+    while (i < b.size() && (b[i] == ' ' || b[i] == '\t'))
+        ++i;
+    bool neg = false;
+    if (i < b.size() && (b[i] == '-' || b[i] == '+'))
+        neg = b[i++] == '-';
+    int v = 0;
+    for (; i < b.size() && b[i] >= '0' && b[i] <= '9'; ++i)
+        v = v * 10 + (b[i] - '0');
+    return neg ? -v : v;
+}
+
+// Two characters of the time, padded on the left with zeros where the line ends inside them.
+void twoChars(QByteArrayView line, int pos, char* out)
+{
+    const QByteArrayView f = field(line, pos, 2);
+    out[0] = f.size() == 2 ? f[0] : '0';
+    out[1] = f.size() == 2 ? f[1] : (f.size() == 1 ? f[0] : '0');
 }
 
 } // namespace
 
 bool forEachClockLine(const QString& path, ClockFileKind kind, bool dropFirst,
-                      const std::function<void(const QByteArray&)>& line, QString* error)
+                      const std::function<void(QByteArrayView)>& line, QString* error)
 {
     if (kind == ClockFileKind::None)
         return true;
@@ -75,7 +92,7 @@ bool forEachClockLine(const QString& path, ClockFileKind kind, bool dropFirst,
         qsizetype nl = all.indexOf('\n', pos);
         if (nl < 0)
             nl = all.size();
-        QByteArray l = all.mid(pos, nl - pos);
+        QByteArrayView l = QByteArrayView(all).sliced(pos, nl - pos);
         pos = nl + 1;
         if (l.endsWith('\r'))
             l.chop(1);
@@ -85,7 +102,7 @@ bool forEachClockLine(const QString& path, ClockFileKind kind, bool dropFirst,
         }
         if (kind == ClockFileKind::Csv)
             l = firstCsvValue(l);
-        l.truncate(250);
+        l = l.first(std::min<qsizetype>(l.size(), 250));
         if (drop) {
             drop = false;
             continue;
@@ -110,25 +127,40 @@ LineLayout LineLayout::from(const ImportSettings& s)
     return l;
 }
 
-ClockLine parseClockLine(const QByteArray& line, const LineLayout& L)
+ClockLine parseClockLine(QByteArrayView line, const LineLayout& layout)
 {
+    return ClockLineParser(layout).parse(line);
+}
+
+ClockLine ClockLineParser::parse(QByteArrayView line)
+{
+    const LineLayout& L = layout_;
     ClockLine r;
-    r.card = kv::db::fromBig5(field(line, L.cardPos, L.cardLen, false)).trimmed();
+    const QByteArray cardBytes = field(line, L.cardPos, L.cardLen).trimmed().toByteArray();
+    auto card = cards_.constFind(cardBytes);
+    if (card == cards_.constEnd())
+        card = cards_.insert(cardBytes, kv::db::fromBig5(cardBytes));
+    r.card = *card;
     int year = 0;
     if (L.twoDigitYear) {
-        const int v = number(field(line, L.yearPos, 2, false));
+        const int v = number(field(line, L.yearPos, 2));
         year = L.rocYear ? v + 1911 : (v > 50 ? 1900 + v : 2000 + v);
     } else {
-        const int v = number(field(line, L.yearPos, 4, !L.rocYear));
+        const int v = number(field(line, L.yearPos, 4));
         year = L.rocYear ? v + 1911 : v;
     }
-    const int month = number(field(line, L.monthPos, 2, true));
-    const int day = number(field(line, L.dayPos, 2, true));
-    const QByteArray hour = field(line, L.hourPos, 2, true);
-    const QByteArray minute = field(line, L.minutePos, 2, true);
+    const int month = number(field(line, L.monthPos, 2));
+    const int day = number(field(line, L.dayPos, 2));
+    char t[4];
+    twoChars(line, L.hourPos, t);
+    twoChars(line, L.minutePos, t + 2);
+    const quint32 key = quint32(quint8(t[0])) << 24 | quint32(quint8(t[1])) << 16 | quint32(quint8(t[2])) << 8 | quint8(t[3]);
+    auto time = times_.constFind(key);
+    if (time == times_.constEnd())
+        time = times_.insert(key, QString::fromLatin1(t, 4));
+    r.time = *time;
     if (QDate::isValid(year, month, day))
         r.date = QDate(year, month, day);
-    r.time = QString::fromLatin1(hour + minute);
     if (r.date.isValid() && !isBlankTime(r.time))
         r.at = instantOf(r.date, r.time);
     return r;

@@ -4,7 +4,9 @@
 #include "attendance/timetext.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -23,7 +25,7 @@ ClockFileKind clockFileKind(const QString& path);
 // enclosing quotes), each cut to 250 bytes of the code page; with `dropFirst` the first such
 // line is skipped. False with a message when the file cannot be read.
 bool forEachClockLine(const QString& path, ClockFileKind kind, bool dropFirst,
-                      const std::function<void(const QByteArray&)>& line, QString* error);
+                      const std::function<void(QByteArrayView)>& line, QString* error);
 
 // The fixed positions of a punch line (counted from 1, in bytes).
 struct LineLayout
@@ -42,6 +44,19 @@ struct ClockLine
     std::optional<Instant> at;    // empty when the date is empty or the time blank
 };
 
-ClockLine parseClockLine(const QByteArray& line, const LineLayout& layout);
+ClockLine parseClockLine(QByteArrayView line, const LineLayout& layout);
+
+// Reads many lines of one layout: equal cards and times share one text.
+class ClockLineParser
+{
+public:
+    explicit ClockLineParser(const LineLayout& layout) : layout_(layout) {}
+    ClockLine parse(QByteArrayView line);
+
+private:
+    LineLayout layout_;
+    QHash<QByteArray, QString> cards_;
+    QHash<quint32, QString> times_;
+};
 
 } // namespace kv::attendance

@@ -42,11 +42,16 @@ QString EmployeeBook::matchCard(const QString& card) const
     if (hit != cardCache_.constEnd())
         return *hit;
     QString found;
-    for (const Employee& e : rows_) {
-        const QString stored = kv::db::padToWidth(e.incardno, 10);
+    if (paddedCards_.size() != rows_.size()) {
+        paddedCards_.clear();
+        for (const Employee& e : rows_)
+            paddedCards_.push_back(kv::db::padToWidth(e.incardno, 10));
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const QString& stored = paddedCards_[i];
         const qsizetype n = std::min(stored.size(), card.size());
         if (n > 0 && QStringView(stored).left(n) == QStringView(card).left(n)) {
-            found = e.salesno;
+            found = rows_[i].salesno;
             break;
         }
     }

@@ -34,6 +34,7 @@ private:
     std::vector<Employee> rows_;
     QHash<QString, int> byCode_;
     mutable QHash<QString, QString> cardCache_;
+    mutable std::vector<QString> paddedCards_;
 };
 
 } // namespace kv::attendance

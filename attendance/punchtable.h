@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <span>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     // The employee's punches (indexes into all()) of one date, earliest time text first,
     // equal texts in reading order.
     std::span<const qint64> onDate(const QString& salesno, const QDate& date) const;
+    // The employees with punches (in no particular order).
+    QStringList employees() const { return byEmployee_.keys(); }
     // All the employee's punches in date and time order (punches without a date first).
     std::span<const qint64> ofEmployee(const QString& salesno) const;
 

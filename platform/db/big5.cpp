@@ -110,6 +110,8 @@ int big5Width(QStringView s)
 
 QString cutToWidth(const QString& s, int width)
 {
+    if (s.size() * 2 <= width)
+        return s; // fits whatever its characters
     int w = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
@@ -238,6 +240,14 @@ QByteArray toBig5(const QString& s)
 
 QString fromBig5(const QByteArray& b)
 {
+    bool ascii = true;
+    for (char c : b)
+        if (quint8(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return QString::fromLatin1(b);
     bool ok = false;
     QByteArray u = convert("UTF-16LE", "CP950", b, &ok);
     if (!ok) {

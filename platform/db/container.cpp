@@ -128,7 +128,7 @@ std::unique_ptr<Container> Container::create(const QString& path, QString* error
             return nullptr;
         }
     }
-    c->db_ = openDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    c->db_ = openDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, error);
     if (!c->db_ || !c->initCatalogue(error))
         return nullptr;
     return c;
@@ -152,7 +152,7 @@ std::unique_ptr<Container> Container::open(const QString& path, bool exclusive, 
             *error = QStringLiteral("The database %1 is in use.").arg(QFileInfo(path).completeBaseName());
         return nullptr;
     }
-    c->db_ = openDb(path, SQLITE_OPEN_READWRITE, error);
+    c->db_ = openDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, error);
     if (!c->db_ || !c->initCatalogue(error))
         return nullptr;
     return c;

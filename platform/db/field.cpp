@@ -166,11 +166,17 @@ bool FieldDef::fit(const Value& in, Value* out, QString* error) const
     if (in.isNull())
         return refuse(QStringLiteral("Null value for a column that takes none"));
     switch (type) {
-    case FieldType::Character:
+    case FieldType::Character: {
         if (!in.isTextual())
             return refuse(QStringLiteral("Data type mismatch"));
-        *out = Value::text(rtrim(cutToWidth(in.toText(), width)));
+        const QString t = in.toText();
+        if (t.isEmpty() || (t.size() * 2 <= width && !t.endsWith(u' '))) {
+            *out = in.kind() == ValueKind::Text ? in : Value::text(t); // already as stored
+            return true;
+        }
+        *out = Value::text(rtrim(cutToWidth(t, width)));
         return true;
+    }
     case FieldType::Memo:
         if (!in.isTextual())
             return refuse(QStringLiteral("Data type mismatch"));
@@ -179,6 +185,10 @@ bool FieldDef::fit(const Value& in, Value* out, QString* error) const
     case FieldType::Numeric: {
         if (!in.isNumeric())
             return refuse(QStringLiteral("Data type mismatch"));
+        if (in.toDouble() == 0.0) {
+            *out = Value::number(0.0, decimals);
+            return true;
+        }
         double r = 0;
         int d = 0;
         if (!fitNumber(in.toDouble(), width, decimals, &r, &d))

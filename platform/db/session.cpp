@@ -88,7 +88,7 @@ bool DataSession::openConnection(QString* error)
     // The first container is the connection's main database, so that a transaction over
     // several containers commits atomically (SQLite keeps its super-journal beside main).
     const QString mainPath = found.isEmpty() ? QStringLiteral(":memory:") : containerPaths_[found.first()];
-    if (sqlite3_open_v2(QFile::encodeName(mainPath).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(QFile::encodeName(mainPath).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr)
         != SQLITE_OK) {
         if (error)
@@ -99,7 +99,7 @@ bool DataSession::openConnection(QString* error)
     }
     sql::registerAll(db_);
     sqlite3_busy_handler(db_, busyHandler, this);
-    sql::execSimple(db_, QStringLiteral("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE; PRAGMA cache_size=-16000;"),
+    sql::execSimple(db_, QStringLiteral("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"),
                     nullptr);
     containers_.clear();
     for (const QString& name : found) {
@@ -129,7 +129,7 @@ bool DataSession::openConnection(QString* error)
                 closeAll();
                 return false;
             }
-            sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL; PRAGMA %1.journal_mode=DELETE;").arg(sql::quoteId(name)),
+            sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL; PRAGMA %1.journal_mode=DELETE; PRAGMA %1.cache_size=-65536;").arg(sql::quoteId(name)),
                             nullptr);
         }
         containers_ << name;

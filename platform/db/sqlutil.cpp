@@ -29,7 +29,25 @@ void bind(sqlite3_stmt* st, int index, const Value& v)
     switch (v.kind()) {
     case ValueKind::Null: sqlite3_bind_null(st, index); break;
     case ValueKind::Text: {
-        const QByteArray u = rtrim(v.toText()).toUtf8();
+        const QString t = v.toText();
+        qsizetype n = t.size();
+        while (n > 0 && t[n - 1] == u' ')
+            --n;
+        // Short ASCII text (codes, times) goes through a buffer on the stack.
+        if (n <= 64) {
+            char buf[64];
+            bool ascii = true;
+            for (qsizetype i = 0; i < n && ascii; ++i) {
+                const char16_t c = t[i].unicode();
+                ascii = c < 0x80;
+                buf[i] = char(c);
+            }
+            if (ascii) {
+                sqlite3_bind_text(st, index, buf, int(n), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        const QByteArray u = QStringView(t).left(n).toUtf8();
         sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         break;
     }

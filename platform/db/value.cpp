@@ -72,6 +72,15 @@ double textToNumber(const QString& s)
     const int n = s.size();
     while (i < n && (s[i] == u' ' || s[i] == u'\t'))
         ++i;
+    // Plain digits (counters, clock fields) need no conversion through text.
+    {
+        qint64 v = 0;
+        int j = i;
+        while (j < n && j - i < 15 && s[j] >= u'0' && s[j] <= u'9')
+            v = v * 10 + (s[j++].unicode() - u'0');
+        if (j > i && (j == n || (s[j] != u'.' && !(s[j] >= u'0' && s[j] <= u'9'))))
+            return double(v);
+    }
     QByteArray num;
     if (i < n && (s[i] == u'-' || s[i] == u'+'))
         num.append(char(s[i++].unicode()));

@@ -114,10 +114,10 @@ void TestImport::csvFirstValue()
     f.write("heading,x\r\n\"000472024,0304\",rest\r\n00052202403040800,x\r\n");
     f.close();
     QList<QByteArray> lines;
-    QVERIFY(forEachClockLine(f.fileName(), ClockFileKind::Csv, false, [&](const QByteArray& l) { lines << l; }, nullptr));
+    QVERIFY(forEachClockLine(f.fileName(), ClockFileKind::Csv, false, [&](QByteArrayView l) { lines << l.toByteArray(); }, nullptr));
     QCOMPARE(lines, (QList<QByteArray>{"000472024,0304", "00052202403040800"}));
     lines.clear();
-    QVERIFY(forEachClockLine(f.fileName(), ClockFileKind::Csv, true, [&](const QByteArray& l) { lines << l; }, nullptr));
+    QVERIFY(forEachClockLine(f.fileName(), ClockFileKind::Csv, true, [&](QByteArrayView l) { lines << l.toByteArray(); }, nullptr));
     QCOMPARE(lines, (QList<QByteArray>{"00052202403040800"}));
 }
 

@@ -1,0 +1,87 @@
+// import_bench WORKDIR CLOCKFILE
+// import_bench WORKDIR --kind2 FROMCODE TOCODE FROMDATE TODATE   (dates as YYYY-MM-DD)
+// Runs one attendance import on the working folder (its settings file and data) as the import
+// window would, prints every message, the rows stored and the seconds taken, and beside it the
+// time the sqlite3 shell takes to load the same file into a plain table.
+#include "benchui.h"
+
+#include "attendance/attendanceimport.h"
+#include "runtime/init.h"
+
+#include "platform/db/session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: import_bench WORKDIR CLOCKFILE | import_bench WORKDIR --kind2 FROM TO FROMDATE TODATE\n");
+        return 2;
+    }
+    kv::attendance::ImportRequest r;
+    const bool kind2 = args[2] == u"--kind2";
+    if (kind2) {
+        if (args.size() < 7)
+            return 2;
+        r.dataKind = 2;
+        r.salesFrom = args[3];
+        r.salesTo = args[4];
+        r.dateFrom = QDate::fromString(args[5], Qt::ISODate);
+        r.dateTo = QDate::fromString(args[6], Qt::ISODate);
+    } else {
+        r.path1 = QFileInfo(args[2]).absoluteFilePath();
+    }
+    QDir::setCurrent(args[1]);
+    kv::runtime::setUi(std::make_unique<PrintingUi>());
+    kv::db::DataSession s(QDir::current().filePath(QStringLiteral("data")));
+    QString e;
+    if (kv::runtime::Init(3, &s, &e) != kv::runtime::InitOutcome::Done) {
+        std::fprintf(stderr, "%s\n", qPrintable(e));
+        return 1;
+    }
+    kv::attendance::AttendanceImport imp(s);
+    QElapsedTimer t;
+    t.start();
+    const auto res = imp.run(r);
+    const double secs = double(t.nsecsElapsed()) / 1e9;
+    std::printf("import: %d rows stored%s in %.3f s, peak memory %ld MB\n", res.rows,
+                res.stored ? qPrintable(QStringLiteral(" as ") + res.tradeno) : "", secs, peakKb() / 1024);
+    if (!kind2) {
+        QTemporaryDir dir;
+        QProcess sh;
+        QElapsedTimer t2;
+        t2.start();
+        sh.start(QStringLiteral("sqlite3"), {dir.filePath(QStringLiteral("plain.db")), QStringLiteral("CREATE TABLE p(line TEXT);"),
+                                             QStringLiteral(".mode list"), QStringLiteral(".separator |"),
+                                             QStringLiteral(".import %1 p").arg(r.path1)});
+        if (sh.waitForFinished(600000) && sh.exitCode() == 0)
+            std::printf("sqlite3 .import of the same file into a plain table: %.3f s\n", double(t2.nsecsElapsed()) / 1e9);
+        else
+            std::printf("sqlite3 shell not available for the comparison\n");
+    }
+    return res.stored ? 0 : 1;
+}
