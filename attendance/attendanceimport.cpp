@@ -285,13 +285,7 @@ void AttendanceImport::compute()
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
                                [](const DayRow& r) { return r.salesno.isEmpty() || kv::db::rtrim(r.worktype).isEmpty(); }),
                 rows_.end());
-    CalcOptions o;
-    o.variant = CalcVariant::Import;
-    o.singleShift = settings_.singleShift;
-    o.noonInUse = settings_.noonInUse;
-    o.noonMerged = settings_.noonMerged;
-    o.noonEarly = settings_.noonEarly;
-    o.hourDecimals = settings_.hourDecimals;
+    const CalcOptions o = calcOptions(settings_, CalcVariant::Import);
     for (DayRow& row : rows_) {
         QString code = row.worktype;
         if (code.isEmpty())

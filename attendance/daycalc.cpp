@@ -1,6 +1,8 @@
 // attendance/daycalc.cpp
 #include "attendance/daycalc.h"
 
+#include "attendance/importsettings.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -376,6 +378,18 @@ void slotFigures(DayRow& row, const ShiftRule& R, Placed& p, const CalcOptions& 
 }
 
 } // namespace
+
+CalcOptions calcOptions(const ImportSettings& st, CalcVariant variant)
+{
+    CalcOptions o;
+    o.variant = variant;
+    o.singleShift = st.singleShift;
+    o.noonInUse = st.noonInUse;
+    o.noonMerged = st.noonMerged;
+    o.noonEarly = st.noonEarly;
+    o.hourDecimals = st.hourDecimals;
+    return o;
+}
 
 void daycalc(DayRow& row, const ShiftRule* rule, const CalcOptions& o)
 {

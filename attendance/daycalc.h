@@ -20,6 +20,10 @@ struct CalcOptions
     int hourDecimals = 2;     // position 267 of _xSysmark
 };
 
+struct ImportSettings;
+// The options of a variant under the settings in force.
+CalcOptions calcOptions(const ImportSettings& settings, CalcVariant variant);
+
 // Late minutes, noon lateness, early leave, absence, work hours and overtime of one row,
 // measured against its rule (none: every rule value blank or zero).
 void daycalc(DayRow& row, const ShiftRule* rule, const CalcOptions& options);

@@ -48,13 +48,7 @@ bool recomputeDocument(kv::db::DataSession& s, kv::db::Cursor& rows, int formMod
     if (!rules.load(s, error))
         return false;
     const ImportSettings st = ImportSettings::current();
-    CalcOptions o;
-    o.variant = CalcVariant::Document;
-    o.singleShift = st.singleShift;
-    o.noonInUse = st.noonInUse;
-    o.noonMerged = st.noonMerged;
-    o.noonEarly = st.noonEarly;
-    o.hourDecimals = st.hourDecimals;
+    const CalcOptions o = calcOptions(st, CalcVariant::Document);
     // The employees' own shift codes, asked for once each.
     QHash<QString, QString> shiftOf;
     auto employeeShift = [&](const QString& salesno) {

@@ -45,25 +45,6 @@ QStringList listFromJson(const QString& s)
     return r;
 }
 
-QString defaultFor(FieldType t)
-{
-    switch (t) {
-    case FieldType::Numeric:
-    case FieldType::Integer:
-    case FieldType::Logical: return QStringLiteral("0");
-    case FieldType::General: return QStringLiteral("X''");
-    default: return QStringLiteral("''");
-    }
-}
-
-QString columnSql(const FieldDef& f)
-{
-    QString s = sql::quoteId(f.name) + u' ' + f.declType() + QStringLiteral(" NOT NULL DEFAULT ") + defaultFor(f.type);
-    if (f.type == FieldType::Character)
-        s += QStringLiteral(" COLLATE BIG5");
-    return s;
-}
-
 struct Stmt
 {
     sqlite3_stmt* st = nullptr;
@@ -170,18 +151,16 @@ bool Container::createTable(const TableDef& def, QString* error)
             *error = QStringLiteral("Bad table definition %1").arg(def.name);
         return false;
     }
-    QStringList cols{QStringLiteral("_recno INTEGER PRIMARY KEY AUTOINCREMENT")};
     for (const FieldDef& f : def.fields) {
         if (!sql::isPlainName(f.name)) {
             if (error)
                 *error = QStringLiteral("Bad column name %1 in %2").arg(f.name, def.name);
             return false;
         }
-        cols << columnSql(f);
     }
     QString text = QStringLiteral("BEGIN;");
     text += QStringLiteral("DROP TABLE IF EXISTS %1;").arg(sql::quoteId(def.name));
-    text += QStringLiteral("CREATE TABLE %1 (%2);").arg(sql::quoteId(def.name), cols.join(u", "));
+    text += QStringLiteral("CREATE TABLE %1 (%2);").arg(sql::quoteId(def.name), sql::columnDefinitions(def.fields));
     if (!sql::execSimple(db_, text, error)) {
         sql::execSimple(db_, QStringLiteral("ROLLBACK"), nullptr);
         return false;

@@ -98,18 +98,21 @@ QString Cursor::whereSql() const
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-QString Cursor::orderSql() const
+QStringList Cursor::orderColumns() const
 {
-    QStringList cols;
     if (!order_.isEmpty()) {
         for (const TagDef& t : tags_)
             if (t.name.compare(order_, Qt::CaseInsensitive) == 0)
-                cols = t.columns;
-    } else if (view_) {
-        cols = view_->orderBy;
+                return t.columns;
+        return {};
     }
+    return view_ ? view_->orderBy : QStringList();
+}
+
+QString Cursor::orderSql() const
+{
     QStringList quoted;
-    for (const QString& c : cols)
+    for (const QString& c : orderColumns())
         quoted << sql::quoteId(c);
     quoted << QStringLiteral("_recno");
     return QStringLiteral(" ORDER BY ") + quoted.join(u", ");
@@ -675,14 +678,7 @@ bool Cursor::seek(const std::vector<Value>& key, bool nearMatch)
 {
     found_ = false;
     leaveRow();
-    QStringList cols;
-    if (!order_.isEmpty()) {
-        for (const TagDef& t : tags_)
-            if (t.name.compare(order_, Qt::CaseInsensitive) == 0)
-                cols = t.columns;
-    } else if (view_) {
-        cols = view_->orderBy;
-    }
+    const QStringList cols = orderColumns();
     if (cols.isEmpty() || key.empty()) {
         lastError_ = QStringLiteral("No index order is set for %1.").arg(alias_);
         pos_ = qint64(slots_.size());

@@ -161,6 +161,7 @@ private:
     void evictIfNeeded() const;
     bool moveTo(qint64 pos, int direction);
     bool leaveRow();
+    QStringList orderColumns() const; // of the current tag, or the view's order
     QString orderSql() const;
     QString whereSql() const;
     void bindWhere(sqlite3_stmt* st, int first) const;

@@ -764,17 +764,12 @@ Cursor* DataSession::query(const QString& sqlText, const std::vector<Value>& par
     }
     closeSlot(target);
     sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), nullptr);
-    QStringList defs{QStringLiteral("_recno INTEGER PRIMARY KEY AUTOINCREMENT")}, names, marks;
+    QStringList names, marks;
     for (const FieldDef& f : fields) {
-        defs << sql::quoteId(f.name) + u' ' + f.declType() + QStringLiteral(" NOT NULL DEFAULT ")
-                + (f.type == FieldType::Numeric || f.type == FieldType::Integer || f.type == FieldType::Logical
-                       ? QStringLiteral("0")
-                       : QStringLiteral("''"))
-                + (f.type == FieldType::Character ? QStringLiteral(" COLLATE BIG5") : QString());
         names << sql::quoteId(f.name);
         marks << QStringLiteral("?");
     }
-    if (!sql::execSimple(db_, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), defs.join(u", ")), &e)) {
+    if (!sql::execSimple(db_, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), sql::columnDefinitions(fields)), &e)) {
         sqlite3_finalize(st);
         return fail(e);
     }
@@ -846,19 +841,11 @@ Cursor* DataSession::createCursor(const QString& alias, const FieldList& fields,
     if (Cursor* other = cursor(alias); other && other != selected())
         return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
     closeSlot(selected_);
-    QStringList defs{QStringLiteral("_recno INTEGER PRIMARY KEY AUTOINCREMENT")};
-    for (const FieldDef& f : fields) {
+    for (const FieldDef& f : fields)
         if (!sql::isPlainName(f.name))
             return fail(QStringLiteral("Bad column name '%1'.").arg(f.name));
-        defs << sql::quoteId(f.name) + u' ' + f.declType() + QStringLiteral(" NOT NULL DEFAULT ")
-                + (f.type == FieldType::Numeric || f.type == FieldType::Integer || f.type == FieldType::Logical
-                       ? QStringLiteral("0")
-                       : f.type == FieldType::General ? QStringLiteral("X''")
-                                                      : QStringLiteral("''"))
-                + (f.type == FieldType::Character ? QStringLiteral(" COLLATE BIG5") : QString());
-    }
     sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), nullptr);
-    if (!sql::execSimple(db_, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), defs.join(u", ")), &e))
+    if (!sql::execSimple(db_, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), sql::columnDefinitions(fields)), &e))
         return fail(e);
     TableRef ref;
     ref.schema = QStringLiteral("temp");

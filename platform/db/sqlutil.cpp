@@ -24,6 +24,30 @@ bool isPlainName(const QString& id)
     return true;
 }
 
+QString columnDefinition(const FieldDef& f)
+{
+    QString blank;
+    switch (f.type) {
+    case FieldType::Numeric:
+    case FieldType::Integer:
+    case FieldType::Logical: blank = QStringLiteral("0"); break;
+    case FieldType::General: blank = QStringLiteral("X''"); break;
+    default: blank = QStringLiteral("''"); break;
+    }
+    QString s = quoteId(f.name) + u' ' + f.declType() + QStringLiteral(" NOT NULL DEFAULT ") + blank;
+    if (f.type == FieldType::Character)
+        s += QStringLiteral(" COLLATE BIG5");
+    return s;
+}
+
+QString columnDefinitions(const FieldList& fields)
+{
+    QStringList cols{QStringLiteral("_recno INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const FieldDef& f : fields)
+        cols << columnDefinition(f);
+    return cols.join(u", ");
+}
+
 void bind(sqlite3_stmt* st, int index, const Value& v)
 {
     switch (v.kind()) {

@@ -14,6 +14,12 @@ QString quoteId(const QString& id);
 // A name the engine will paste as an identifier: letters, digits and underscores only.
 bool isPlainName(const QString& id);
 
+// A column of a table as the engine creates it: the declared type carrying the field, not
+// null, its blank as default, text in Big5 order.
+QString columnDefinition(const FieldDef& f);
+// The column list of a table: the record identity, then the fields.
+QString columnDefinitions(const FieldList& fields);
+
 void bind(sqlite3_stmt* st, int index, const Value& v);
 // A column read as the field's type.
 Value read(sqlite3_stmt* st, int col, const FieldDef& f);

@@ -53,14 +53,14 @@ QString mapFontFamily(const QString& layoutFamily)
     return kSans;
 }
 
-QFont reportFont(const FontSpec& spec)
+QFont reportFont(const FontSpec& font)
 {
     ensureCjkFonts();
-    QFont f(mapFontFamily(spec.family));
-    f.setPointSizeF(spec.size > 0 ? spec.size : 10);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(mapFontFamily(font.family));
+    f.setPointSizeF(font.size > 0 ? font.size : 10);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     // Chinese and Latin texts need no shaping; shaped Latin runs turn the digits into glyphs

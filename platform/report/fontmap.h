@@ -13,8 +13,8 @@ namespace kv::report {
 // in Noto Sans Mono CJK TC. A name not in the table is kept when installed, else Noto Sans CJK TC.
 QString mapFontFamily(const QString& layoutFamily);
 
-// The font for a layout's font spec (size in points); registers the Noto CJK font files with
+// The font for a layout's font settings (size in points); registers the Noto CJK font files with
 // the font database when fontconfig did not list them.
-QFont reportFont(const FontSpec& spec);
+QFont reportFont(const FontSpec& font);
 
 } // namespace kv::report
