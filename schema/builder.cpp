@@ -6,6 +6,7 @@
 #include "schema/viewdefs.h"
 
 #include "platform/db/container.h"
+#include "platform/db/lockfile.h"
 
 #include <QDir>
 
@@ -34,7 +35,7 @@ bool makeView(db::Container& container, const QString& view, QString* error)
 }
 
 bool buildDatabase(const QString& dataFolder, const QString& database, const std::vector<BuildStep>& steps,
-                   const NoteSink& note, QString* error)
+                   const NoteSink& note, QString* error, std::unique_ptr<DatabaseGuard> held)
 {
     DisplayStatus(QStringLiteral("Creating database..."), note);
     if (!QDir().mkpath(dataFolder)) {
@@ -42,11 +43,13 @@ bool buildDatabase(const QString& dataFolder, const QString& database, const std
             *error = QStringLiteral("Cannot create the folder %1").arg(dataFolder);
         return false;
     }
-    // Test first, so that the refusal names the database in the program's own words; the
-    // container's creation refuses as well should a station come in between.
-    if (!DatabaseGuard::take(dataFolder, database, error))
+    // Test first, so that the refusal names the database in the program's own words; the hold
+    // passes to the new container, so no station comes in between.
+    if (!held)
+        held = DatabaseGuard::take(dataFolder, database, error);
+    if (!held)
         return false;
-    const auto container = db::Container::create(containerPath(dataFolder, database), error);
+    const auto container = db::Container::create(containerPath(dataFolder, database), error, held->release());
     if (!container)
         return false;
     for (const BuildStep& step : steps) {

@@ -15,6 +15,11 @@ QString containerPath(const QString& dataFolder, const QString& database)
     return QDir(dataFolder).filePath(database.toLower() + QStringLiteral(".db"));
 }
 
+std::unique_ptr<db::LockFile> DatabaseGuard::release()
+{
+    return std::move(lock_);
+}
+
 QString DatabaseGuard::inUseMessage(const QString& database)
 {
     return QStringLiteral("資料庫:%1使用中,請離線後,確認無使用者正在使用").arg(database.toUpper());

@@ -22,6 +22,10 @@ public:
     // database while anyone has it open. A database that does not exist yet is free.
     static std::unique_ptr<DatabaseGuard> take(const QString& dataFolder, const QString& database, QString* error);
 
+    // Hands the hold over (to the builder that replaces the database); null when the database
+    // did not exist when it was taken.
+    std::unique_ptr<db::LockFile> release();
+
     // The message that a database is in use: "資料庫:SA使用中,請離線後,確認無使用者正在使用".
     static QString inUseMessage(const QString& database);
 

@@ -17,20 +17,17 @@ QString dataFolderOf(const QString& workFolder)
 bool _index(const QString& workFolder, const NoteSink& note, QString* error)
 {
     const QString data = dataFolderOf(workFolder);
-    // Both are tested before either is replaced, so that a station working in si never finds
-    // sa rebuilt beneath it. si stays held while sa is built; sa is let go only for its own
-    // builder, which takes it again.
+    // Both are taken before either is replaced, so that a station working in si never finds
+    // sa rebuilt beneath it; each hold passes to its builder's new container.
     auto sa = DatabaseGuard::take(data, QStringLiteral("sa"), error);
     if (!sa)
         return false;
     auto si = DatabaseGuard::take(data, QStringLiteral("si"), error);
     if (!si)
         return false;
-    sa.reset();
-    if (!_indexsa(data, note, error))
+    if (!_indexsa(data, note, error, std::move(sa)))
         return false;
-    si.reset();
-    return _indexsi(data, note, error);
+    return _indexsi(data, note, error, std::move(si));
 }
 
 } // namespace kv::schema

@@ -12,7 +12,7 @@ bool MakeView_SALES_SV(db::Container& sa, QString* error) { return makeView(sa, 
 bool MakeView_ADDR_SV(db::Container& sa, QString* error) { return makeView(sa, QStringLiteral("ADDR_SV"), error); }
 bool MakeView_WITEM_SV(db::Container& sa, QString* error) { return makeView(sa, QStringLiteral("WITEM_SV"), error); }
 
-bool _indexsa(const QString& dataFolder, const NoteSink& note, QString* error)
+bool _indexsa(const QString& dataFolder, const NoteSink& note, QString* error, std::unique_ptr<DatabaseGuard> held)
 {
     return buildDatabase(dataFolder, QStringLiteral("sa"),
                          {
@@ -23,7 +23,7 @@ bool _indexsa(const QString& dataFolder, const NoteSink& note, QString* error)
                              {QStringLiteral("Creating view ADDR_SV..."), MakeView_ADDR_SV},
                              {QStringLiteral("Creating view WITEM_SV..."), MakeView_WITEM_SV},
                          },
-                         note, error);
+                         note, error, std::move(held));
 }
 
 } // namespace kv::schema

@@ -1,8 +1,11 @@
 // schema/indexsa.h
 #pragma once
+#include "schema/databaseguard.h"
 #include "schema/displaystatus.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace kv::db {
 class Container;
@@ -15,7 +18,8 @@ namespace kv::schema {
 // Replaces an existing sa and copies no rows; leaves si alone. Refused, changing nothing,
 // while a data session here or on another workstation has sa open: callers close their
 // databases first. `dataFolder` is the folder data beneath the working folder.
-bool _indexsa(const QString& dataFolder, const NoteSink& note, QString* error);
+// `held`: the database already taken by the caller (see buildDatabase).
+bool _indexsa(const QString& dataFolder, const NoteSink& note, QString* error, std::unique_ptr<DatabaseGuard> held = {});
 
 bool MakeTable_SALES(db::Container& sa, QString* error);
 bool MakeTable_ADDR(db::Container& sa, QString* error);

@@ -21,7 +21,7 @@ bool MakeView_BRCARD_SV(db::Container& si, QString* error) { return makeView(si,
 bool MakeView_BRCITEM_V(db::Container& si, QString* error) { return makeView(si, QStringLiteral("BRCITEM_V"), error); }
 bool MakeView_BRCARD_V(db::Container& si, QString* error) { return makeView(si, QStringLiteral("BRCARD_V"), error); }
 
-bool _indexsi(const QString& dataFolder, const NoteSink& note, QString* error)
+bool _indexsi(const QString& dataFolder, const NoteSink& note, QString* error, std::unique_ptr<DatabaseGuard> held)
 {
     return buildDatabase(dataFolder, QStringLiteral("si"),
                          {
@@ -41,7 +41,7 @@ bool _indexsi(const QString& dataFolder, const NoteSink& note, QString* error)
                              {QStringLiteral("Creating view BRCITEM_V..."), MakeView_BRCITEM_V},
                              {QStringLiteral("Creating view BRCARD_V..."), MakeView_BRCARD_V},
                          },
-                         note, error);
+                         note, error, std::move(held));
 }
 
 } // namespace kv::schema

@@ -1,8 +1,11 @@
 // schema/indexsi.h
 #pragma once
+#include "schema/databaseguard.h"
 #include "schema/displaystatus.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace kv::db {
 class Container;
@@ -15,7 +18,8 @@ namespace kv::schema {
 // DAYITEM_V, DAYIN_SV, DAYITEM_UV, WORDSET8_TV, BRCARD_SV, BRCITEM_V and BRCARD_V, all empty.
 // Replaces an existing si and copies no rows; leaves sa alone. Refused, changing nothing,
 // while a data session here or on another workstation has si open.
-bool _indexsi(const QString& dataFolder, const NoteSink& note, QString* error);
+// `held`: the database already taken by the caller (see buildDatabase).
+bool _indexsi(const QString& dataFolder, const NoteSink& note, QString* error, std::unique_ptr<DatabaseGuard> held = {});
 
 bool MakeTable_DAYIN(db::Container& si, QString* error);
 bool MakeTable_DAYITEM(db::Container& si, QString* error);

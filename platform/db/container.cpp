@@ -87,12 +87,12 @@ static sqlite3* openDb(const QString& path, int flags, QString* error)
     return db;
 }
 
-std::unique_ptr<Container> Container::create(const QString& path, QString* error)
+std::unique_ptr<Container> Container::create(const QString& path, QString* error, std::unique_ptr<LockFile> held)
 {
     std::unique_ptr<Container> c(new Container);
     c->path_ = path;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    c->lock_ = LockFile::open(path + QStringLiteral(".lck"), error);
+    c->lock_ = held ? std::move(held) : LockFile::open(path + QStringLiteral(".lck"), error);
     if (!c->lock_)
         return nullptr;
     if (!c->lock_->exclusiveDatabase()) {

@@ -1,5 +1,6 @@
 // platform/db/container.h
 #pragma once
+#include "platform/db/lockfile.h"
 #include "platform/db/schema.h"
 
 #include <QString>
@@ -12,7 +13,6 @@ struct sqlite3;
 
 namespace kv::db {
 
-class LockFile;
 
 // A database container: one SQLite file holding tables, their index tags and a catalogue of
 // stored views. A free table (the change log, a work table) is a container file holding one
@@ -24,8 +24,9 @@ public:
 
     // Creates the file anew, replacing any container of that name and its companion files.
     // Refuses, changing nothing, while any data session (here or on another workstation) has
-    // the container open.
-    static std::unique_ptr<Container> create(const QString& path, QString* error);
+    // the container open. `held` is the container's lock file already taken exclusively by the
+    // caller, so that nobody can come in between the caller's test and the creation.
+    static std::unique_ptr<Container> create(const QString& path, QString* error, std::unique_ptr<LockFile> held = {});
     // Opens an existing container. `exclusive` refuses while anyone else has it open and keeps
     // everyone else out until this handle is closed.
     static std::unique_ptr<Container> open(const QString& path, bool exclusive, QString* error);
