@@ -162,6 +162,7 @@ bool Cursor::bindViewParams(QString* error)
 
 bool Cursor::loadList(QString* error)
 {
+    visible_ = -1;
     slots_.clear();
     index_.clear();
     indexValid_ = false;
@@ -236,6 +237,8 @@ void Cursor::fetchPage(qint64 pos) const
     // Rows another session removed since the cursor was read.
     for (auto it = where.cbegin(); it != where.cend(); ++it)
         slots_[size_t(it.value())].gone = true;
+    if (!where.isEmpty())
+        visible_ = -1;
     evictIfNeeded();
 }
 
@@ -267,11 +270,13 @@ bool Cursor::ensureLoaded(qint64 pos) const
 
 qint64 Cursor::recCount() const
 {
-    qint64 n = 0;
-    for (const Slot& s : slots_)
-        if (!s.gone && s.state != RowState::Deleted)
-            ++n;
-    return n;
+    if (visible_ < 0) {
+        visible_ = 0;
+        for (const Slot& s : slots_)
+            if (!s.gone && s.state != RowState::Deleted)
+                ++visible_;
+    }
+    return visible_;
 }
 
 qint64 Cursor::recno() const
@@ -575,6 +580,8 @@ bool Cursor::append(const std::vector<Value>& values, QString* error)
     if (indexValid_)
         index_.insert(s.recno, qint64(slots_.size()));
     slots_.push_back(std::move(s));
+    if (visible_ >= 0)
+        ++visible_;
     pos_ = qint64(slots_.size()) - 1;
     bof_ = false;
     return true;
@@ -585,6 +592,7 @@ bool Cursor::deleteRow(QString* error)
     if (eof() || !ensureLoaded(pos_))
         return failWith(error, &lastError_, QStringLiteral("No current row in %1.").arg(alias_));
     Slot& s = slots_[size_t(pos_)];
+    visible_ = -1;
     if (buffering_ == Buffering::None && kind_ != Kind::View) {
         QString e;
         sqlite3_stmt* st = session_.prepareCached(QStringLiteral("DELETE FROM %1 WHERE _recno = ?").arg(qualified(ref_)), &e);
@@ -666,6 +674,7 @@ bool Cursor::setOrder(const QString& tag, QString* error)
             slots_.push_back(std::move(s));
     }
     indexValid_ = false;
+    visible_ = -1;
     loaded_ = 0;
     for (const Slot& s : slots_)
         loaded_ += s.data ? 1 : 0;
@@ -1167,6 +1176,7 @@ bool Cursor::tableUpdate(bool allRows, bool force, UpdateFailure* failure)
 
 void Cursor::tableRevert(bool allRows)
 {
+    visible_ = -1;
     auto revert = [&](size_t i) -> bool { // true when the slot goes away
         Slot& s = slots_[i];
         switch (s.state) {
@@ -1217,6 +1227,7 @@ std::unique_ptr<Cursor::Snapshot> Cursor::takeSnapshot() const
 
 void Cursor::restoreSnapshot(const Snapshot& snap)
 {
+    visible_ = -1;
     if (snap.unbuffered) {
         // What was written through is gone with the rollback: read the rows again.
         txSnapshot_.reset();

@@ -200,6 +200,8 @@ private:
     bool sendUpdates_ = true;
     bool exclusive_ = false;
     bool ownsTable_ = false; // temp cursors and results drop their table when closed
+    bool eraseOnClose_ = false; // a work table file erased with its companions when closed
+    mutable qint64 visible_ = -1; // rows visible, counted when asked after a change
 
     mutable std::vector<Slot> slots_;
     mutable QHash<qint64, qint64> index_; // recno -> slot, built when needed

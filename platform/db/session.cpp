@@ -290,8 +290,18 @@ void DataSession::cursorClosing(Cursor* c)
                         nullptr);
     }
     if (freeSchemas_.contains(c->ref_.schema)) {
-        if (--freeUse_[c->ref_.schema] <= 0)
+        const QString path = freeSchemas_.value(c->ref_.schema);
+        if (--freeUse_[c->ref_.schema] <= 0) {
             detachFree(c->ref_.schema);
+            if (c->eraseOnClose_) {
+                // The work table and its companions go with it, its lock file included.
+                const QString lockPath = path + QStringLiteral(".lck");
+                locks_.erase(std::remove_if(locks_.begin(), locks_.end(), [&](const auto& l) { return l.first == lockPath; }),
+                             locks_.end());
+                for (const QString& f : {path, path + QStringLiteral("-journal"), lockPath})
+                    QFile::remove(f);
+            }
+        }
     }
 }
 
@@ -858,7 +868,7 @@ Cursor* DataSession::createCursor(const QString& alias, const FieldList& fields,
     return place(std::move(c), false);
 }
 
-Cursor* DataSession::createTable(const QString& path, const FieldList& fields, QString* error)
+Cursor* DataSession::createTable(const QString& path, const FieldList& fields, QString* error, bool eraseOnClose)
 {
     QString e;
     auto fail = [&](const QString& msg) -> Cursor* {
@@ -885,6 +895,7 @@ Cursor* DataSession::createTable(const QString& path, const FieldList& fields, Q
         selected_ = saved;
         return fail(e);
     }
+    c->eraseOnClose_ = eraseOnClose;
     return c;
 }
 

@@ -121,8 +121,9 @@ public:
     // A work table in the temporary store (gone when closed).
     Cursor* createCursor(const QString& alias, const FieldList& fields, QString* error = nullptr);
     // A work table in a file of its own, opened exclusively in the lowest free slot, which is
-    // selected; its alias is the file's bare name.
-    Cursor* createTable(const QString& path, const FieldList& fields, QString* error = nullptr);
+    // selected; its alias is the file's bare name. With `eraseOnClose` the file and its
+    // companions are erased when the cursor closes.
+    Cursor* createTable(const QString& path, const FieldList& fields, QString* error = nullptr, bool eraseOnClose = false);
 
     // --- statements ------------------------------------------------------------------------
     // Runs a statement with bound parameters; the count of changed rows, or -1 with an error.

@@ -3,6 +3,7 @@
 
 #include "platform/db/cursor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -311,6 +312,15 @@ void TestCursor::workTableFromClauses()
     s_->close(QStringLiteral("_abc123def"));
     QVERIFY(QFile::exists(path + QStringLiteral(".dbf")));
     QVERIFY(QFile::remove(path + QStringLiteral(".dbf")));
+    // A work table that goes when it is closed takes every companion file with it.
+    const QString scratch = dir_.filePath(QStringLiteral("_scratch01"));
+    Cursor* t = s_->createTable(scratch, fields, nullptr, true);
+    QVERIFY(t);
+    QVERIFY(t->append({Value::text(QStringLiteral("line"))}));
+    QCOMPARE(t->recCount(), 1);
+    s_->close(t->alias());
+    const QStringList left = QDir(dir_.path()).entryList({QStringLiteral("_scratch01*")});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
 }
 
 void TestCursor::slotsAndAliases()
