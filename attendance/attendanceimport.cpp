@@ -306,6 +306,8 @@ ImportResult AttendanceImport::save(const ImportRequest& r)
         msgbox(QStringLiteral("S請將出勤序號調整為流水號"));
         return result;
     }
+    if (beforeSave_)
+        beforeSave_();
     kv::runtime::Caller caller(s_);
     const QString tradeno = kv::runtime::getbotno(caller, QStringLiteral("seqno"), QStringLiteral("dayseqno"),
                                                   settings_.prefix, QStringLiteral("1"))

@@ -56,7 +56,10 @@ public:
     explicit AttendanceImport(kv::db::DataSession& session);
 
     void setSpecialReader(SpecialReader reader) { special_ = std::move(reader); }
-    // Test seam: called inside the save transaction before the commit; false makes it fail.
+    // Test seams: `beforeSave` runs when the document is about to be numbered and stored (as
+    // another station might store the same file just then); `commitCheck` inside the save
+    // transaction before the commit, false making it fail.
+    void setBeforeSave(std::function<void()> hook) { beforeSave_ = std::move(hook); }
     void setCommitCheck(std::function<bool()> check) { commitCheck_ = std::move(check); }
 
     ImportResult run(const ImportRequest& request);
@@ -82,6 +85,7 @@ private:
     std::vector<DayRow> rows_;
     QString importName_;
     SpecialReader special_;
+    std::function<void()> beforeSave_;
     std::function<bool()> commitCheck_;
 };
 

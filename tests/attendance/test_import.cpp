@@ -22,6 +22,8 @@ private slots:
     void importsOneDocument();
     void refusals();
     void failedSaveStoresNothing();
+    void sameFileFromAnotherStation();
+    void specialFormatWithoutProgram();
     void cardMatch();
     void swipeRecords();
 
@@ -129,11 +131,14 @@ void TestImport::importsOneDocument()
                                       "00052 20240304 1600", "00060 20240304 0800", "00060 20240304 1700",
                                       "99999 20240304 0800", "00070 20240304 0800", "00047 20240305 0830",
                                       "00047 20240305 1701", "00052 20240305 0900"});
+    // A row of another document that was stored without a number keeps it blank.
+    QCOMPARE(w.session->exec(QStringLiteral("INSERT INTO dayitem(tradeno, salesno, line_no) VALUES('', 'E99', 1)")), 1);
     AttendanceImport imp(*w.session);
     ImportRequest r;
     r.path1 = file;
     const ImportResult res = imp.run(r);
     QCOMPARE(w.ui().messages(), QStringList{QStringLiteral("S匯入存檔成功!")});
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT tradeno FROM dayitem WHERE salesno = 'E99'")), QStringList{QString()});
     QVERIFY(res.stored);
     QCOMPARE(res.tradeno, QStringLiteral("A00001"));
     QCOMPARE(stored(*w.session, QStringLiteral("SELECT tradeno, tradedate, importfile, imaxno FROM dayin")),
@@ -195,6 +200,53 @@ void TestImport::failedSaveStoresNothing()
     QCOMPARE(imp.run(r).tradeno, QStringLiteral("A00002"));
 }
 
+void TestImport::sameFileFromAnotherStation()
+{
+    kvtest::ImportFolder w;
+    // A name longer than the 80 bytes a document keeps is compared as kept.
+    const QString longName = QString(90, u'x') + QStringLiteral(".txt");
+    const QString file = w.clockFile(QStringLiteral("in/") + longName, {"00047 20240304 0800", "00047 20240304 1700"});
+    AttendanceImport imp(*w.session);
+    ImportRequest r;
+    r.path1 = file;
+    // Another station stores the same file while this one computes: this one stores nothing.
+    imp.setBeforeSave([&] {
+        kv::db::DataSession other(w.path(QStringLiteral("data")));
+        QCOMPARE(other.exec(QStringLiteral("INSERT INTO dayin(tradeno, tradedate, importfile) VALUES('B00007', '2024-03-30', ?)"),
+                            {Value::text(QString(80, u'x'))}),
+                 1);
+    });
+    QVERIFY(!imp.run(r).stored);
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S此檔案重複匯入,請確認後再行匯入<單號:B00007 日期:2024.03.30>"));
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT count(*) FROM dayitem")), QStringList{QStringLiteral("0")});
+    imp.setBeforeSave({});
+    QVERIFY(!imp.run(r).stored); // and is refused at once the next time
+    QCOMPARE(w.ui().messages().last(), QStringLiteral("S此檔案重複匯入,請確認後再行匯入<單號:B00007 日期:2024.03.30>"));
+}
+
+void TestImport::specialFormatWithoutProgram()
+{
+    kvtest::ImportFolder w;
+    kvtest::ImportFolder::mark(u"2", 66, "1");
+    AttendanceImport imp(*w.session);
+    ImportRequest r;
+    r.path1 = w.clockFile(QStringLiteral("in/t1.txt"), {"00047 20240304 0800"});
+    QVERIFY(!imp.run(r).stored);
+    QVERIFY(w.ui().messages().last().contains(QStringLiteral("getimpfile")));
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT count(*) FROM dayin")), QStringList{QStringLiteral("0")});
+    QVERIFY(stored(*w.session, QStringLiteral("SELECT dayseqno FROM seqno")).value(0, QString()).isEmpty());
+    // With a reader, its punches go the way of a file's.
+    imp.setSpecialReader([](const SpecialInput& in, const AddPunch& add, QString*) {
+        if (in.paths.size() != 1)
+            return false;
+        add(QStringLiteral("00047"), QDate(2024, 3, 4), QStringLiteral("0800"));
+        add(QStringLiteral("00047"), QDate(2024, 3, 4), QStringLiteral("1700"));
+        return true;
+    });
+    QVERIFY(imp.run(r).stored);
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT salesno, sttime, endtime FROM dayitem")), QStringList{QStringLiteral("E01|0800|1700")});
+}
+
 void TestImport::cardMatch()
 {
     kvtest::ImportFolder w;
@@ -229,10 +281,10 @@ void TestImport::swipeRecords()
     r.dateTo = QDate(2024, 3, 31);
     imp.run(r);
     QCOMPARE(w.ui().messages().last(), QStringLiteral("S查無資料"));
+    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1200"), 1); // transferred before
     punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("0800"));
-    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1200"));
-    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1200")); // a twin of the punch above
-    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1700"), 1); // already transferred
+    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1200")); // its twin, not yet transferred
+    punch(QStringLiteral("E01"), QStringLiteral("20240304"), QStringLiteral("1300"));
     punch(QStringLiteral("E02"), QStringLiteral("20240305"), QStringLiteral("0800"));
     // A failed save marks nothing, so the same range is found again.
     imp.setCommitCheck([] { return false; });
@@ -242,11 +294,12 @@ void TestImport::swipeRecords()
     const ImportResult res = imp.run(r);
     QVERIFY(res.stored);
     QCOMPARE(stored(*w.session, QStringLiteral("SELECT salesno, sttime, endtime, noonout, noonin FROM dayitem ORDER BY line_no")),
-             (QStringList{QStringLiteral("E01|0800|1200|1200|"), QStringLiteral("E02|0800|||")}));
+             (QStringList{QStringLiteral("E01|0800|1200|1300|"), QStringLiteral("E02|0800|||")}));
     QCOMPARE(stored(*w.session, QStringLiteral("SELECT importfile FROM dayin WHERE tradeno = 'A00002'")), QStringList{QString()});
-    // Exactly the rows used are marked; the next import of the range finds nothing.
+    // Exactly the records used are marked, the twin that was read among them, not the one
+    // marked before; the next import of the range finds nothing.
     QCOMPARE(stored(*w.session, QStringLiteral("SELECT brtime, chkmk FROM brcitem ORDER BY _recno")),
-             (QStringList{QStringLiteral("0800|1"), QStringLiteral("1200|1"), QStringLiteral("1200|1"), QStringLiteral("1700|1"),
+             (QStringList{QStringLiteral("1200|1"), QStringLiteral("0800|1"), QStringLiteral("1200|1"), QStringLiteral("1300|1"),
                           QStringLiteral("0800|1")}));
     imp.run(r);
     QCOMPARE(w.ui().messages().last(), QStringLiteral("S查無資料"));

@@ -78,6 +78,7 @@ private slots:
     void floatingAcrossMidnight();
     void thinning_data();
     void thinning();
+    void thinningInCalendarOrder();
     void swipeNightSlots();
 };
 
@@ -257,6 +258,25 @@ void TestSelect::thinning()
         if (!t.dropped(i))
             left << t.all()[size_t(i)].time;
     QCOMPARE(left, kept);
+}
+
+void TestSelect::thinningInCalendarOrder()
+{
+    // Read first: 1 February 17:00, then 2 January 08:00. In calendar order the January punch
+    // comes first and nothing is dropped, whatever layout the dates are shown in.
+    PunchTable t;
+    for (const auto& [d, time] : {std::pair{QDate(2024, 2, 1), QStringLiteral("1700")}, std::pair{QDate(2024, 1, 2), QStringLiteral("0800")}}) {
+        Punch p;
+        p.salesno = QStringLiteral("E1");
+        p.date = d;
+        p.time = time;
+        p.at = instantOf(d, time);
+        t.add(p);
+    }
+    t.index();
+    t.thinFully(5);
+    QVERIFY(!t.dropped(0));
+    QVERIFY(!t.dropped(1));
 }
 
 void TestSelect::swipeNightSlots()
