@@ -1,6 +1,7 @@
 // runtime/environment.h
 #pragma once
 #include <QDate>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,13 @@ enum class DateLayout
     DayMonthYear,    // "3": 01/05/2024
 };
 
+// The printer the program prints on, and the page set up for it.
+struct PrinterSetup
+{
+    QString printer;  // empty: the system's default printer
+    QPageLayout page; // invalid: the printer's own page
+};
+
 // The runtime's settings in force beside the session rules of the data sessions: the date
 // layout, the status bar, the null display, the help and the search path. Start-up and each
 // window's set-up (`Init`) change them; they are no global variables and are never saved.
@@ -26,6 +34,7 @@ struct Environment
     bool nullBlank = false;  // null values shown blank
     QString help;            // the help in force: empty, or the help table's name ("helpkv")
     QStringList searchPath;  // folders in the system's notation, searched in this order
+    PrinterSetup printer;    // chosen in the printer dialogs (`getPrn`)
 };
 
 DateLayout dateLayoutFor(const QString& position31);
@@ -33,5 +42,9 @@ DateLayout dateLayoutFor(const QString& position31);
 // A date as text in the layout in force (four-digit years when `century`); a blank date gives
 // the blanks of its width. Built from the date's numbers, never from a locale.
 QString dateText(const QDate& date, const Environment& env);
+
+// A date text read in the layout in force (two-digit years belong to the 1900s); an invalid
+// date when the text is blank or does not read as a date of that layout.
+QDate dateFromText(const QString& text, const Environment& env);
 
 } // namespace kv::runtime

@@ -6,7 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace kv::runtime {
@@ -118,6 +124,60 @@ bool QtUiService::openForm(const QString& name, const QVariantList& args, QVaria
     if (result)
         *result = r;
     return true;
+}
+
+namespace {
+
+// A printer set up as `setup` says: the named printer (the default when it is gone or none is
+// named) with the page chosen before.
+void prepare(QPrinter& printer, const PrinterSetup& setup)
+{
+    if (!setup.printer.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(setup.printer);
+        if (!info.isNull())
+            printer.setPrinterName(info.printerName());
+    }
+    if (setup.page.isValid())
+        printer.setPageLayout(setup.page);
+}
+
+} // namespace
+
+bool QtUiService::pageSetupDialog(PrinterSetup* setup)
+{
+    QPrinter printer;
+    prepare(printer, *setup);
+    QPageSetupDialog dialog(&printer, anchor());
+    dialog.setObjectName(QStringLiteral("pagesetup"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setup->printer = printer.printerName();
+    setup->page = printer.pageLayout();
+    return true;
+}
+
+bool QtUiService::printerDialog(PrinterSetup* setup)
+{
+    QPrinter printer;
+    prepare(printer, *setup);
+    QPrintDialog dialog(&printer, anchor());
+    dialog.setObjectName(QStringLiteral("printerchoice"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setup->printer = printer.printerName();
+    setup->page = printer.pageLayout();
+    return true;
+}
+
+int QtUiService::popupMenu(const QStringList& entries)
+{
+    QMenu menu(anchor());
+    menu.setObjectName(QStringLiteral("popupmenu"));
+    for (const QString& e : entries)
+        menu.addAction(e);
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? int(menu.actions().indexOf(chosen)) : -1;
 }
 
 QObject* QtUiService::activeWindow() const

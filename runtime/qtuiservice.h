@@ -12,7 +12,7 @@ namespace kv::runtime {
 class NoteWindow;
 
 // Message boxes as Qt message boxes, notes in a small note window, named windows from the
-// registry.
+// registry, the printer dialogs as Qt's page-setup and print dialogs, shortcut menus as menus.
 class QtUiService : public UiService
 {
 public:
@@ -27,6 +27,9 @@ public:
     void passingNote(const QString& text) override;
     void clearNotes() override;
     bool openForm(const QString& name, const QVariantList& args, QVariant* result) override;
+    bool pageSetupDialog(PrinterSetup* setup) override;
+    bool printerDialog(PrinterSetup* setup) override;
+    int popupMenu(const QStringList& entries) override;
     QObject* activeWindow() const override;
 
 private:

@@ -48,6 +48,46 @@ QStringList TestUiService::log() const
     return out;
 }
 
+void TestUiService::record(const Shown& s)
+{
+    shown.append(s);
+    if (onShow)
+        onShow(s);
+}
+
+bool TestUiService::printerAnswer(Shown::What what, PrinterSetup* setup)
+{
+    Shown s;
+    s.what = what;
+    s.printer = setup ? setup->printer : QString();
+    const bool confirmed = !printerAnswers_.isEmpty();
+    if (confirmed && setup)
+        *setup = printerAnswers_.takeFirst();
+    record(s);
+    return confirmed;
+}
+
+bool TestUiService::pageSetupDialog(PrinterSetup* setup)
+{
+    return printerAnswer(Shown::What::PageSetup, setup);
+}
+
+bool TestUiService::printerDialog(PrinterSetup* setup)
+{
+    return printerAnswer(Shown::What::PrinterChoice, setup);
+}
+
+int TestUiService::popupMenu(const QStringList& entries)
+{
+    Shown s;
+    s.what = Shown::What::Menu;
+    s.entries = entries;
+    const int entry = menuAnswers_.isEmpty() ? -1 : menuAnswers_.takeFirst();
+    s.answer = entry;
+    record(s);
+    return entry;
+}
+
 int TestUiService::message(const MessageRequest& request)
 {
     const QList<int> offered = answersOf(request.buttons);
@@ -65,7 +105,7 @@ int TestUiService::message(const MessageRequest& request)
     s.buttons = request.buttons;
     s.icon = request.icon;
     s.answer = code;
-    shown.append(s);
+    record(s);
     return code;
 }
 
@@ -74,7 +114,7 @@ void TestUiService::waitNote(const QString& text)
     Shown s;
     s.what = Shown::What::WaitNote;
     s.text = text;
-    shown.append(s);
+    record(s);
 }
 
 void TestUiService::passingNote(const QString& text)
@@ -82,14 +122,14 @@ void TestUiService::passingNote(const QString& text)
     Shown s;
     s.what = Shown::What::PassingNote;
     s.text = text;
-    shown.append(s);
+    record(s);
 }
 
 void TestUiService::clearNotes()
 {
     Shown s;
     s.what = Shown::What::ClearNotes;
-    shown.append(s);
+    record(s);
 }
 
 bool TestUiService::openForm(const QString& name, const QVariantList& args, QVariant* result)
@@ -98,7 +138,7 @@ bool TestUiService::openForm(const QString& name, const QVariantList& args, QVar
     s.what = Shown::What::Form;
     s.form = name;
     s.args = args;
-    shown.append(s);
+    record(s);
     QVariant r;
     if (auto it = handlers_.constFind(name.toLower()); it != handlers_.cend())
         r = (*it)(args);

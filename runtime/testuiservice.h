@@ -7,12 +7,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace kv::runtime {
 
 // One thing the program showed or opened, as the test sink saw it.
 struct Shown
 {
-    enum class What { Box, WaitNote, PassingNote, ClearNotes, Form };
+    enum class What { Box, WaitNote, PassingNote, ClearNotes, Form, PageSetup, PrinterChoice, Menu };
     What what = What::Box;
     QChar kind;          // boxes: the kind letter
     QString text;        // boxes and notes
@@ -22,20 +24,31 @@ struct Shown
     int answer = 0;      // boxes: the code given back
     QString form;        // forms: the name
     QVariantList args;   // forms: the arguments
+    QString printer;     // printer dialogs: the printer they opened on
+    QStringList entries; // menus
 };
 
 // The modal-interaction service of tests: records everything shown and answers from a script.
 // A box takes the next scripted answer, or its default (first) button when none is left. A
 // window runs the handler given for its name, or the registered window when
-// `runRegisteredForms` is set, or nothing (opened, empty result).
+// `runRegisteredForms` is set, or nothing (opened, empty result). A printer dialog takes the
+// next scripted choice, or is cancelled when none is left; a menu takes the next scripted
+// entry, or is closed without a choice.
 class TestUiService : public UiService
 {
 public:
     QList<Shown> shown;
     bool runRegisteredForms = false;
 
+    // Runs after each thing shown is recorded (to play a second station's part, say).
+    std::function<void(const Shown&)> onShow;
+
     // Answers for the next boxes, in order.
     void answer(std::initializer_list<int> codes);
+    // What the next printer dialog confirms.
+    void answerPrinter(const PrinterSetup& choice) { printerAnswers_.append(choice); }
+    // The entry the next menu takes (-1: closed without a choice).
+    void answerMenu(int entry) { menuAnswers_.append(entry); }
     // What the window of that name does when opened.
     void onForm(const QString& name, FormRunner handler);
     void setActiveWindow(QObject* window) { active_ = window; }
@@ -53,10 +66,17 @@ public:
     void passingNote(const QString& text) override;
     void clearNotes() override;
     bool openForm(const QString& name, const QVariantList& args, QVariant* result) override;
+    bool pageSetupDialog(PrinterSetup* setup) override;
+    bool printerDialog(PrinterSetup* setup) override;
+    int popupMenu(const QStringList& entries) override;
     QObject* activeWindow() const override { return active_; }
 
 private:
+    void record(const Shown& s);
+    bool printerAnswer(Shown::What what, PrinterSetup* setup);
     QList<int> answers_;
+    QList<PrinterSetup> printerAnswers_;
+    QList<int> menuAnswers_;
     QHash<QString, FormRunner> handlers_;
     QObject* active_ = nullptr;
 };

@@ -1,9 +1,11 @@
 // runtime/uiservice.h
 #pragma once
+#include "runtime/environment.h"
 #include "runtime/formregistry.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -37,8 +39,8 @@ struct MessageRequest
 // program installs the Qt implementation at start-up; tests install a sink that records what
 // was shown and answers from a script, so that no test ever waits in a dialog.
 //
-// Later kinds of interaction (file, printer and page-setup dialogs) are added here as virtual
-// functions, with the Qt implementation and the test sink beside them.
+// Later kinds of interaction (file dialogs ...) are added here as virtual functions, with the
+// Qt implementation and the test sink beside them.
 class UiService
 {
 public:
@@ -57,6 +59,15 @@ public:
     // Opens the window registered under `name` modally with `args` and waits until it closes;
     // its result goes to `result`. False when no window of that name is registered.
     virtual bool openForm(const QString& name, const QVariantList& args, QVariant* result) = 0;
+
+    // The printer dialogs: page setup (paper, orientation, margins) for the printer of `setup`,
+    // and the choice of a printer. True when the user confirmed; `setup` then holds the choice.
+    virtual bool pageSetupDialog(PrinterSetup* setup) { Q_UNUSED(setup); return false; }
+    virtual bool printerDialog(PrinterSetup* setup) { Q_UNUSED(setup); return false; }
+
+    // A shortcut menu of the entries at the mouse position; the index of the entry chosen, or
+    // -1 when the menu was closed without a choice.
+    virtual int popupMenu(const QStringList& entries) { Q_UNUSED(entries); return -1; }
 
     // The window the user works in now (for procedures that read its controls); may be null.
     virtual QObject* activeWindow() const { return nullptr; }
