@@ -1,6 +1,8 @@
 // runtime/globals.cpp
 #include "runtime/globals.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 using kv::db::Value;
@@ -165,6 +167,20 @@ qint64 Globals::nextStamp(qint64 atLeast)
 {
     lastStamp_ = std::max(atLeast, lastStamp_ + 1);
     return lastStamp_;
+}
+
+quint32 Globals::nameTag(qint64 round, quint32 limit)
+{
+    if (round != tagRound_ || usedTags_.isEmpty()) {
+        quint32 t;
+        do
+            t = QRandomGenerator::system()->bounded(limit);
+        while (usedTags_.contains(t) && quint32(usedTags_.size()) < limit);
+        usedTags_.insert(t);
+        tag_ = t;
+        tagRound_ = round;
+    }
+    return tag_;
 }
 
 Globals& globals()

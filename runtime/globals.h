@@ -5,6 +5,7 @@
 #include "platform/db/value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -92,12 +93,19 @@ public:
 
     // A number larger than every one handed out before in this run (for unique names).
     qint64 nextStamp(qint64 atLeast);
+    // The run's own part of unique names for the given round of their time part: a random
+    // number below `limit`, drawn anew for each new round and never the same as one drawn
+    // before in this run.
+    quint32 nameTag(qint64 round, quint32 limit);
 
 private:
     static QString key(const QString& name) { return name.toLower(); }
     QHash<QString, Variable> vars_;
     Environment env_;
     qint64 lastStamp_ = 0;
+    qint64 tagRound_ = -1;
+    quint32 tag_ = 0;
+    QSet<quint32> usedTags_;
 };
 
 // The program's registry.
