@@ -1,6 +1,7 @@
 // runtime/init.cpp
 #include "runtime/init.h"
 
+#include "runtime/changelog.h"
 #include "runtime/globals.h"
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
@@ -116,6 +117,15 @@ InitOutcome fullStart(int loadtype, DataSession* session, QString* error)
                              QStringLiteral("WThe marker file sysinit.exe can not be erased: "))
                    + marker.errorString());
         return InitOutcome::EndProgram;
+    }
+
+    if (loadtype == 1 && getmark(104, 1) == u'1') {
+        if (session) {
+            checkChangeLog(*session);
+        } else {
+            DataSession local;
+            checkChangeLog(local);
+        }
     }
 
     g.set(QStringLiteral("_xDtglist"), Value::text(QStringLiteral("DBUSER")));

@@ -16,7 +16,8 @@ enum class InitOutcome
 // Start-up and shut-down of the runtime, and each window's set-up.
 //   1  full start, once by the main program: session rules, the global variables with their
 //      defaults, the settings file restored and normalised, the maintenance console when the
-//      marker file `sysinit.exe` is there, the date layout and the working folders;
+//      marker file `sysinit.exe` is there, the change log's table created or brought to its
+//      layout when the log is on, the date layout and the working folders;
 //   2  a window's set-up in its load step: the session rules on the window's data session, the
 //      date layout, and today's date taken again in `_xToday`;
 //   3  load type 1 without the change-log check and the keyboard layouts;

@@ -1,6 +1,7 @@
 // runtime/mainprogram.cpp
 #include "runtime/mainprogram.h"
 
+#include "runtime/changelog.h"
 #include "runtime/globals.h"
 #include "runtime/init.h"
 #include "runtime/msgbox.h"
@@ -112,6 +113,15 @@ ProgramEnd MainProgram::run()
     window_.setIcon(kv::os::findPath(QStringLiteral("\\kvtools\\jpg\\kvlumo.ico")));
     window_.setBackground(kv::os::findPath(QStringLiteral("\\kvtools\\jpg\\kvbk.jpg")));
     window_.setFramelessMaximised();
+
+    if (getmark(104, 1) == u'1') {
+        if (session_) {
+            archiveChangeLog(*session_);
+        } else {
+            kv::db::DataSession local;
+            archiveChangeLog(local);
+        }
+    }
 
     g.assign(QStringLiteral("lReadok"), Value::logical(true), Scope::Working);
     g.set(QStringLiteral("_xformrgb"), Value::number(kFormColour));

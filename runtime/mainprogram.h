@@ -55,9 +55,10 @@ enum class ProgramEnd
     BackupEnded,    // the exit backup ran its copy step
 };
 
-// The main program `kvlumo_si`: start-up, the login and main-menu window `funsi`, the exit
-// backup `backup7`, shut-down. The windows it opens come from the modal-interaction service
-// by name: `kvtool` (through Init), `autondx`, `funsi`, `backup7`.
+// The main program `kvlumo_si`: start-up (with the archive of an overgrown change log when the
+// log is on), the login and main-menu window `funsi`, the exit backup `backup7`, shut-down.
+// The windows it opens come from the modal-interaction service by name: `kvtool` (through
+// Init), `autondx`, `funsi`, `backup7`.
 //
 // `funsi` is opened with the main window's width and height; its result is true when the
 // exit backup it ran itself has ended the program. `backup7` gives true when its copy step

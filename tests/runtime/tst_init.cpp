@@ -249,6 +249,31 @@ private slots:
         QCOMPARE(getmark(1, 2), QStringLiteral("1 "));
     }
 
+    // The full start makes the change log when the log is on; load type 3 and a log that is
+    // off leave it alone.
+    void changeLogAtStart_data()
+    {
+        QTest::addColumn<int>("loadtype");
+        QTest::addColumn<QChar>("position104");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("log on") << 1 << QChar(u'1') << true;
+        QTest::newRow("log off") << 1 << QChar(u'0') << false;
+        QTest::newRow("load type 3") << 3 << QChar(u'1') << false;
+    }
+    void changeLogAtStart()
+    {
+        QFETCH(int, loadtype);
+        QFETCH(QChar, position104);
+        QFETCH(bool, made);
+        kvtest::WorkFolder work;
+        work.writeSettings({{QStringLiteral("_xSysmark"), textVar(kvtest::sysmark({{104, position104}}))}});
+        kv::db::DataSession session;
+        QCOMPARE(Init(loadtype, &session), InitOutcome::Done);
+        QCOMPARE(QFileInfo::exists(work.path(QStringLiteral("syskvlog.dbf"))), made);
+        QVERIFY(session.aliases().isEmpty());
+        QVERIFY(work.ui().shown.isEmpty());
+    }
+
     // Shut-down closes the session's tables, releases the globals and puts the rules back;
     // the main program's own working variables stay.
     void shutDown()

@@ -1,6 +1,8 @@
 // tests/runtime/tst_mainprogram.cpp: the start-up sequence of the main program
+#include "datafolder.h"
 #include "fixture.h"
 
+#include "runtime/changelog.h"
 #include "runtime/mainprogram.h"
 #include "runtime/settingsfile.h"
 #include "runtime/standins/funsistandin.h"
@@ -263,6 +265,29 @@ private slots:
         MainProgram(window, nullptr).run();
         QCOMPARE(beforeSave.mid(60, 1) + beforeSave.mid(112, 1), QStringLiteral("00"));
         QCOMPARE(afterSave.mid(60, 1) + afterSave.mid(112, 1), QStringLiteral("11"));
+    }
+
+    // With the log on, an overgrown log goes to its archive before the menu opens.
+    void changeLogArchivedAtStart()
+    {
+        kvtest::WorkFolder work;
+        kv::os::Clock::set(QDateTime(QDate(2024, 5, 1), QTime(14, 5)));
+        work.writeSettings(upToDate(kvtest::sysmark({{104, u'1'}})));
+        {
+            kv::db::DataSession s;
+            QVERIFY(s.createTable(work.path(QStringLiteral("syskvlog.dbf")), changeLogFields()));
+        }
+        kvtest::fillChangeLog(work.path(QStringLiteral("syskvlog.dbf")), 10001);
+        FakeWindow window;
+        qint64 rowsInMenu = -1;
+        work.ui().onForm(QStringLiteral("funsi"), [&](const QVariantList&) {
+            rowsInMenu = kvtest::changeLogRows(work.path(QStringLiteral("syskvlog.dbf")));
+            return QVariant();
+        });
+        QCOMPARE(MainProgram(window, nullptr).run(), ProgramEnd::Normal);
+        QCOMPARE(rowsInMenu, 0);
+        QVERIFY(QFileInfo::exists(work.path(QStringLiteral("upd/kvlog20240501_14.csv"))));
+        QCOMPARE(work.ui().log(), QStringList{QStringLiteral("C|封存異動記錄檔中,請稍後.........")});
     }
 
     void markerFileRun()

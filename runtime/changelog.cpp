@@ -1,0 +1,392 @@
+// runtime/changelog.cpp
+#include "runtime/changelog.h"
+
+#include "runtime/environment.h"
+#include "runtime/globals.h"
+#include "runtime/language.h"
+#include "runtime/msgbox.h"
+#include "runtime/sysmark.h"
+#include "runtime/tempfile.h"
+
+#include "platform/db/big5.h"
+#include "platform/db/cursor.h"
+#include "platform/db/session.h"
+#include "platform/os/clock.h"
+#include "platform/os/machine.h"
+#include "platform/os/pathmap.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <unistd.h>
+
+using kv::db::Cursor;
+using kv::db::DataSession;
+using kv::db::FieldDef;
+using kv::db::Value;
+
+namespace kv::runtime {
+
+namespace {
+
+// How long a row waits for the log while another station archives it.
+constexpr int kLogWaitMs = 2000;
+constexpr int kPauseMs = 100;
+
+void pause()
+{
+    QCoreApplication::processEvents();
+    QThread::msleep(kPauseMs);
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// The log as open in the session, if it is.
+Cursor* openLog(DataSession& s)
+{
+    const QString file = changeLogFile();
+    for (const QString& alias : s.aliases())
+        if (Cursor* c = s.cursor(alias); c && !c->path().isEmpty() && samePath(c->path(), file))
+            return c;
+    return nullptr;
+}
+
+void closeLogIn(DataSession& s)
+{
+    while (Cursor* c = openLog(s))
+        s.close(c->alias());
+}
+
+// Opens the log in a free slot, leaving the selection alone.
+Cursor* openLogInNewSlot(DataSession& s, kv::db::OpenMode mode, QString* error)
+{
+    kv::db::OpenOptions o;
+    o.mode = mode;
+    o.inNewSlot = true;
+    o.alias = s.used(QStringLiteral("syskvlog")) ? uniqueName() : QStringLiteral("syskvlog");
+    return s.openTable(changeLogFile(), o, error);
+}
+
+// Opens the log shared in a free slot; while another station holds it for its archive, tries
+// again for a moment.
+Cursor* openLogShared(DataSession& s, QString* error)
+{
+    QElapsedTimer waited;
+    waited.start();
+    Cursor* log = nullptr;
+    while (!(log = openLogInNewSlot(s, kv::db::OpenMode::Shared, error))) {
+        if (waited.elapsed() >= kLogWaitMs || !QFileInfo(changeLogFile()).isFile())
+            return nullptr;
+        pause();
+    }
+    return log;
+}
+
+QString fieldText(const Cursor& c, int i)
+{
+    const Value v = c.field(i);
+    if (v.kind() == kv::db::ValueKind::Date) {
+        Environment env = globals().environment();
+        env.century = true;
+        return dateText(v.toDate(), env);
+    }
+    return v.toText();
+}
+
+// CSV records of a file, line breaks inside quotes not counted as record ends.
+qint64 countRecords(const QByteArray& data)
+{
+    qint64 records = 0;
+    bool quoted = false;
+    bool open = false; // a record has begun
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char ch = data[i];
+        if (ch == '"')
+            quoted = !quoted;
+        if (!quoted && ch == '\n') {
+            ++records;
+            open = false;
+        } else if (ch != '\r') {
+            open = true;
+        }
+    }
+    return records + (open ? 1 : 0);
+}
+
+QString archiveName(const QString& folder)
+{
+    const QDate today = globals().date(QStringLiteral("_xToday"));
+    const QString base = QStringLiteral("kvlog") + (today.isValid() ? today : kv::os::Clock::today()).toString(u"yyyyMMdd")
+        + u'_' + kv::os::Clock::time().toString(u"HH");
+    auto taken = [&](const QString& name) {
+        return kv::os::existsNoCase(QDir(folder).filePath(name));
+    };
+    QString name = base + QStringLiteral(".csv");
+    for (int n = 2; taken(name); ++n)
+        name = base + QStringLiteral("_%1.csv").arg(n);
+    return QDir(folder).filePath(name);
+}
+
+// Writes the rows of the log, read from the exclusive cursor, to `target` by way of a file
+// beside it that is checked before it is renamed. Returns the rows written, or -1.
+qint64 writeArchive(Cursor& log, const QString& target, QString* error)
+{
+    const QString part = target + QStringLiteral(".part");
+    auto fail = [&](const QString& why) -> qint64 {
+        if (error)
+            *error = why;
+        QFile::remove(part);
+        return -1;
+    };
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("%1: %2").arg(part, f.errorString()));
+    qint64 bytes = 0;
+    auto writeLine = [&](const QStringList& fields) {
+        const QByteArray line = kv::db::toBig5(fields.join(u',')) + "\r\n";
+        bytes += line.size();
+        return f.write(line) == line.size();
+    };
+    QStringList header;
+    for (const FieldDef& d : log.fields())
+        header << d.name;
+    bool ok = writeLine(header);
+    qint64 rows = 0;
+    for (bool more = log.goTop(); ok && more; more = log.skip()) {
+        QStringList fields;
+        for (int i = 0; i < log.fieldCount(); ++i)
+            fields << csvField(fieldText(log, i));
+        ok = writeLine(fields);
+        ++rows;
+    }
+    ok = ok && f.flush() && ::fsync(f.handle()) == 0;
+    const QString writeError = f.errorString();
+    f.close();
+    if (!ok || f.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("%1: %2").arg(part, writeError));
+    // Read back: every byte and every record must be there before the rows may go.
+    QFile check(part);
+    if (!check.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(part, check.errorString()));
+    const QByteArray written = check.readAll();
+    check.close();
+    if (written.size() != bytes || countRecords(written) != rows + 1)
+        return fail(QStringLiteral("%1: the file holds %2 of %3 lines").arg(part).arg(countRecords(written)).arg(rows + 1));
+    if (!QFile::rename(part, target))
+        return fail(QStringLiteral("%1 could not be renamed to %2").arg(part, target));
+    return rows;
+}
+
+} // namespace
+
+QString changeLogFile()
+{
+    return QDir::current().absoluteFilePath(kv::os::findPath(QStringLiteral("syskvlog.dbf")));
+}
+
+const kv::db::FieldList& changeLogFields()
+{
+    static const kv::db::FieldList fields = {
+        FieldDef::of(QStringLiteral("datadate"), kv::db::FieldType::Date),
+        FieldDef::character(QStringLiteral("sysname"), 20),
+        FieldDef::character(QStringLiteral("tradeno"), 20),
+        FieldDef::character(QStringLiteral("starttime"), 15),
+        FieldDef::character(QStringLiteral("cmdname"), 15),
+        FieldDef::character(QStringLiteral("hostid"), 20),
+        FieldDef::character(QStringLiteral("osuser"), 20),
+        FieldDef::character(QStringLiteral("dbuser"), 20),
+        FieldDef::character(QStringLiteral("okmark"), 15),
+        FieldDef::of(QStringLiteral("rem"), kv::db::FieldType::Memo),
+        FieldDef::character(QStringLiteral("transnote"), 20),
+    };
+    return fields;
+}
+
+bool Crtkvlog(DataSession& s, QString* error)
+{
+    const int before = s.selectedSlot();
+    const bool held = s.selected() != nullptr;
+    // The old file goes away under the table: it must not stay attached here.
+    closeLogIn(s);
+    Cursor* c = s.createTable(changeLogFile(), changeLogFields(), error);
+    if (!c) {
+        s.selectSlot(before);
+        return false;
+    }
+    s.closeSlot(s.selectedSlot());
+    if (held)
+        s.selectSlot(before);
+    return true;
+}
+
+QString logCommandName(const QString& cmdname)
+{
+    struct Name
+    {
+        const char* button;
+        const char16_t* chinese;
+        const char16_t* english;
+    };
+    static const Name names[] = {
+        {"NEWBTN", u"新增", u"New"},       {"SEABTN", u"查詢", u"Inquiry"},   {"EDITBTN", u"修改", u"Modify"},
+        {"DELBTN", u"刪除", u"Delete"},    {"SAVEBTN", u"存檔", u"Save"},     {"ABORTBTN", u"放棄", u"Abort"},
+        {"PRNBTN", u"列印", u"Print"},     {"SHOWBTN", u"調整", u"Adjustment"},
+    };
+    const QString key = cmdname.trimmed();
+    for (const Name& n : names)
+        if (key.compare(QLatin1String(n.button), Qt::CaseInsensitive) == 0)
+            return localText(QString::fromUtf16(n.chinese), QString::fromUtf16(n.english));
+    return cmdname;
+}
+
+void insertlog(DataSession& s, const QString& sysname, const QString& tradeno, const QString& cmdname,
+               const QString& okmark, const QString& transnote, const QString& table, const QString& dbver,
+               const QString& rem)
+{
+    Q_UNUSED(table); // names the server table, which this program never writes
+    if (getmark(104, 1) == u'0')
+        return;
+    if (dbver.trimmed().compare(QStringLiteral("SQL"), Qt::CaseInsensitive) == 0) {
+        // The server mode is dormant: there is never a connection to write the row on.
+        msgbox(localText(QStringLiteral("W通道無法建立,請重新進入"),
+                         QStringLiteral("WConnection can not be established, please re-enter the")));
+        msgbox(localText(QStringLiteral("WLOG通道無法建立"), QStringLiteral("WLog connection can not be established")));
+        return;
+    }
+    if (!QFileInfo(changeLogFile()).isFile())
+        return;
+
+    Globals& g = globals();
+    const QDate today = g.date(QStringLiteral("_xToday"));
+    const QString note = (today.isValid() ? today.toString(u"yyyyMMdd") : QString()) + u'/' + transnote
+        + g.text(QStringLiteral("_xSysrunid"));
+    auto cut = [](const QString& text, int width) { return Value::text(kv::db::cutToWidth(text, width)); };
+    const std::vector<Value> row = {
+        Value::date(kv::os::Clock::today()),
+        cut(sysname, 20),
+        cut(tradeno, 20),
+        cut(kv::os::Clock::time().toString(u"HH:mm:ss"), 15),
+        cut(logCommandName(cmdname), 15),
+        cut(kv::os::machineName().trimmed(), 20),
+        cut(kv::os::userName().trimmed(), 20),
+        cut(g.text(QStringLiteral("_xNowuser")), 20),
+        cut(okmark, 15),
+        Value::memo(rem),
+        cut(note.trimmed(), 20),
+    };
+
+    Cursor* log = openLog(s);
+    const bool opened = log == nullptr;
+    QString error;
+    if (!log && !(log = openLogShared(s, &error))) {
+        qWarning().noquote() << "change log: row left out:" << error;
+        return;
+    }
+    if (!log->append(row, &error))
+        qWarning().noquote() << "change log: row left out:" << error;
+    if (opened)
+        s.close(log->alias());
+}
+
+void checkChangeLog(DataSession& s)
+{
+    if (getmark(104, 1) != u'1')
+        return;
+    QString error;
+    if (QFileInfo(changeLogFile()).isFile()) {
+        Cursor* log = openLog(s);
+        const bool opened = log == nullptr;
+        if (!log)
+            log = openLogShared(s, &error);
+        if (!log) {
+            msgbox(u'W' + error);
+            return;
+        }
+        const bool current = log->fieldIndex(u"rem") >= 0;
+        if (opened)
+            s.close(log->alias());
+        if (current)
+            return;
+    }
+    if (!Crtkvlog(s, &error))
+        msgbox(u'W' + error);
+}
+
+ArchiveOutcome archiveChangeLog(DataSession& s, QString* archiveFile)
+{
+    QString error;
+    if (!QFileInfo(changeLogFile()).isFile()) {
+        if (!Crtkvlog(s, &error))
+            msgbox(u'W' + error);
+        return ArchiveOutcome::NotDue;
+    }
+    closeLogIn(s);
+    Cursor* log = openLogShared(s, &error);
+    if (!log) {
+        msgbox(u'W' + error);
+        return ArchiveOutcome::Failed;
+    }
+    const qint64 rows = log->recCount();
+    s.close(log->alias());
+    if (rows <= kChangeLogArchiveLimit)
+        return ArchiveOutcome::NotDue;
+
+    msgbox(QStringLiteral("C封存異動記錄檔中,請稍後........."));
+    while (!(log = openLogInNewSlot(s, kv::db::OpenMode::Exclusive, &error))) {
+        globals().assign(QStringLiteral("nChoice"), Value::number(0), Scope::Working);
+        if (msgbox(QStringLiteral("Y異動記錄檔使用中無法封存,下次封存(是)或要等待(否)")) == AnswerYes)
+            return ArchiveOutcome::Postponed;
+        pause();
+    }
+    const QString alias = log->alias();
+    auto failed = [&](const QString& why) {
+        s.close(alias);
+        msgbox(localText(QStringLiteral("W異動記錄檔封存失敗,記錄仍保留在異動記錄檔中:\n"),
+                         QStringLiteral("WThe change log could not be archived; its rows stay in the log:\n"))
+               + why);
+        return ArchiveOutcome::Failed;
+    };
+    const QString folder = kv::os::findPath(QStringLiteral("upd"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return failed(QStringLiteral("%1: no such folder").arg(QStringLiteral("upd")));
+    const QString target = archiveName(QDir::current().absoluteFilePath(folder));
+    const qint64 written = writeArchive(*log, target, &error);
+    if (written < 0)
+        return failed(error);
+    {
+        kv::db::Transaction t(s);
+        const qint64 removed = t.ok() ? log->deleteWhere([](const Cursor&) { return true; }, &error) : -1;
+        const bool emptied = t.ok() && removed == written && t.commit();
+        if (!emptied) {
+            t.rollback(); // a failed commit has rolled back already
+            if (error.isEmpty())
+                error = !t.error().isEmpty() ? t.error() : QStringLiteral("the log changed while it was archived");
+            // Rows that stay in the log must not also stay in an archive.
+            QFile::remove(target);
+            return failed(error);
+        }
+    }
+    s.close(alias);
+    if (archiveFile)
+        *archiveFile = target;
+    return ArchiveOutcome::Archived;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace kv::runtime
