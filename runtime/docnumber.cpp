@@ -14,6 +14,9 @@ using kv::db::Value;
 
 namespace {
 
+// Five digits hold the numbers of a series.
+constexpr qint64 kLastNumber = 99999;
+
 qint64 counterOf(const QString& stored)
 {
     return qint64(kv::db::textToNumber(stored.mid(1, 5)));
@@ -31,10 +34,13 @@ Value getbotno(Caller& c, const QString& table, const QString& field, const QStr
 {
     kv::db::DataSession& s = c.session;
     c.cOldalias = s.selectedAlias();
+    c.cTablename = table;
+    // Any other type gives false and touches nothing, not even an empty counter table.
+    if (type != u"0" && type != u"1" && type != u"2")
+        return Value::logical(false);
     const int before = s.selectedSlot();
     s.selectSlot(0);
     const int slot = s.selectedSlot();
-    c.cTablename = table;
     auto done = [&](const Value& result) {
         s.closeSlot(slot);
         if (!c.cOldalias.isEmpty())
@@ -43,16 +49,22 @@ Value getbotno(Caller& c, const QString& table, const QString& field, const QStr
             s.selectSlot(before);
         return result;
     };
+    const Value none = Value::text(QString());
+    auto refuseFull = [&] {
+        msgbox(localText(QStringLiteral("S單據編號已達上限99999,請調整編號後再試"),
+                         QStringLiteral("SDocument numbers have reached 99999; adjust the number and try again")));
+        return done(none);
+    };
     QString error;
     if (!openfile(c, &error)) {
         msgbox(QStringLiteral("W") + error);
-        return done(Value::text(QString()));
+        return done(none);
     }
     kv::db::Cursor* t = s.selected();
     const int f = t->fieldIndex(field);
     if (f < 0) {
         msgbox(QStringLiteral("W") + QStringLiteral("Variable '%1' is not found.").arg(field));
-        return done(Value::text(QString()));
+        return done(none);
     }
     if (!t->goTop()) {
         lockfdb(c);
@@ -62,40 +74,37 @@ Value getbotno(Caller& c, const QString& table, const QString& field, const QStr
         unlockdb(c);
         t->goTop();
     }
-    if (type == u"0")
-        return done(Value::text(numberText(prefix, counterOf(t->field(f).toText()) + 1)));
-    if (type != u"1" && type != u"2")
-        return done(Value::logical(false));
+    if (type == u"0") {
+        const qint64 next = counterOf(t->field(f).toText()) + 1;
+        return next > kLastNumber ? refuseFull() : done(Value::text(numberText(prefix, next)));
+    }
 
     lockfdb(c);
     t->requery(); // the counter as stored now, under the lock
     t->goTop();
     const qint64 counter = counterOf(t->field(f).toText());
-    Value result;
-    if (type == u"1") {
-        if (counter + 1 > 99999) {
-            unlockdb(c);
-            msgbox(localText(QStringLiteral("S單據編號已達上限99999,請調整編號後再試"),
-                             QStringLiteral("SDocument numbers have reached 99999; adjust the number and try again")));
-            return done(Value::text(QString()));
-        }
-        const QString next = numberText(prefix, counter + 1);
-        if (!t->replace(f, Value::text(next), &error)) {
+    auto store = [&](qint64 n) {
+        if (!t->replace(f, Value::text(numberText(prefix, n)), &error)) {
             unlockdb(c);
             msgbox(QStringLiteral("W") + error);
-            return done(Value::text(QString()));
+            return done(none);
         }
-        result = Value::text(next);
-    } else {
-        // Only the number last taken, still the stored one, can be given back.
-        const QString stored = kv::db::rtrim(t->field(f).toText());
-        if (counter > 0 && kv::db::rtrim(given) == stored && t->replace(f, Value::text(numberText(prefix, counter - 1)), &error))
-            result = Value::text(numberText(prefix, counter - 1));
-        else
-            result = Value::text(numberText(prefix, counter + 1));
+        unlockdb(c);
+        return done(Value::text(numberText(prefix, n)));
+    };
+    // Only the number last taken, still the stored one, can be given back.
+    const QString stored = kv::db::rtrim(t->field(f).toText());
+    if (type == u"2" && counter > 0 && kv::db::rtrim(given) == stored)
+        return store(counter - 1);
+    if (counter + 1 > kLastNumber) {
+        unlockdb(c);
+        return refuseFull();
     }
-    unlockdb(c);
-    return done(result);
+    if (type == u"2") {
+        unlockdb(c);
+        return done(Value::text(numberText(prefix, counter + 1)));
+    }
+    return store(counter + 1);
 }
 
 QString getfilename(const QString& path)

@@ -11,9 +11,10 @@ namespace kv::runtime {
 // The next document number of a one-row counter table: the prefix and five digits, one more
 // than characters 2 to 6 of the counter. Type "0" only shows it; "1" takes it and stores it
 // under the table's file lock; "2" gives back the number last taken (`given`) when it is still
-// the stored one. Any other type gives false. The counter table is opened and closed here, and
-// the caller's selected table is selected again (`cTablename` and `cOldalias` are left set).
-// A number past 99999 is refused with a message and nothing is stored: the result is empty.
+// the stored one. Any other type gives false and changes nothing. The counter table is opened
+// and closed here, and the caller's selected table is selected again (`cTablename` and
+// `cOldalias` are left set). A number past 99999 is refused with a message and nothing is
+// stored: the result is empty, for a peek as for a take, so a number is never given twice.
 kv::db::Value getbotno(Caller& c, const QString& table, const QString& field, const QString& prefix,
                        const QString& type, const QString& given = QString());
 

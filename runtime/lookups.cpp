@@ -22,17 +22,20 @@ Value lookup(kv::db::DataSession& s, const std::vector<Value>& values, const QSt
     if (!t)
         return Value();
     s.select(alias);
-    const int f = t->fieldIndex(field);
+    const int f = t->fieldIndex(field.trimmed());
     std::vector<int> keyIdx;
-    for (const QString& k : keys)
-        keyIdx.push_back(t->fieldIndex(k));
+    bool keysKnown = true;
+    for (const QString& k : keys) {
+        keyIdx.push_back(t->fieldIndex(k.trimmed()));
+        keysKnown = keysKnown && keyIdx.back() >= 0;
+    }
     Value result;
-    if (f >= 0) {
+    if (f >= 0 && keysKnown) {
         const kv::db::FieldType type = t->fieldDef(f).type;
         result = type == kv::db::FieldType::Memo || type == kv::db::FieldType::DateTime ? Value::text(QString())
                                                                                         : t->fieldDef(f).blank();
     }
-    if (f >= 0 && t->locateValues(keyIdx, values))
+    if (f >= 0 && keysKnown && t->locateValues(keyIdx, values))
         result = t->field(f);
     if (!before.isEmpty() && s.used(before))
         s.select(before);
@@ -86,11 +89,11 @@ Value getbfldname(kv::db::DataSession& s, const QString& key, const QString& tab
     Value result = Value::text(QString());
     if (q) {
         QString text;
-        double number = 0;
+        qint64 number = 0;
         int taken = 0;
         for (q->goTop(); !q->eof() && taken < count; q->skip(), ++taken) {
             if (kind == u"N") {
-                number = q->field(0).toDouble();
+                number = q->recno();
                 continue;
             }
             QString piece;
@@ -100,7 +103,7 @@ Value getbfldname(kv::db::DataSession& s, const QString& key, const QString& tab
             if (count > 1)
                 text += u',';
         }
-        result = kind == u"N" ? Value::number(number, 5) : Value::text(text);
+        result = kind == u"N" ? Value::number(double(number)) : Value::text(text);
         s.close(name);
     }
     if (!before.isEmpty() && s.used(before))

@@ -25,8 +25,9 @@ kv::db::Value get3fldname(kv::db::DataSession& s, const kv::db::Value& v1, const
 
 // The values of up to `count` rows of `table` whose key column agrees with the key over the
 // shorter text, joined: kind "D" dates in the layout in force, "N" the number of the last row
-// taken, any other kind the texts of the columns named in `expression` ("a+b"); a comma after
-// each when `count` is above 1. A blank key gives the empty text.
+// taken (its row number among the matching rows), any other kind the texts of the columns
+// named in `expression` ("a+b"); a comma after each when `count` is above 1. A blank key gives
+// the empty text.
 kv::db::Value getbfldname(kv::db::DataSession& s, const QString& key, const QString& table, const QString& keyColumn,
                           const QString& expression, const QString& kind, int count);
 
