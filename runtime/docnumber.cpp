@@ -4,6 +4,7 @@
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
 #include "runtime/tables.h"
+#include "runtime/tempfile.h"
 
 #include "platform/db/cursor.h"
 #include "platform/db/session.h"
@@ -56,7 +57,17 @@ Value getbotno(Caller& c, const QString& table, const QString& field, const QStr
         return done(none);
     };
     QString error;
-    if (!openfile(c, &error)) {
+    // A caller that has the counter table open itself keeps it: ours opens beside it.
+    bool opened = false;
+    if (s.used(table)) {
+        kv::db::OpenOptions o;
+        o.mode = kv::db::OpenMode::Shared;
+        o.alias = uniqueName();
+        opened = s.openTable(table, o, &error) != nullptr;
+    } else {
+        opened = openfile(c, &error);
+    }
+    if (!opened) {
         msgbox(QStringLiteral("W") + error);
         return done(none);
     }

@@ -369,6 +369,15 @@ QString DataSession::uniqueTempName() const
 
 bool DataSession::attachFree(const QString& path, const QString& schema, QString* error)
 {
+    // Presence in the free table's file, as in a container: nobody replaces it while it is open.
+    LockFile* lf = lockFileFor(path + QStringLiteral(".lck"), error);
+    if (!lf)
+        return false;
+    if (!lf->shareDatabase()) {
+        if (error)
+            *error = QStringLiteral("File '%1' is being replaced on another workstation.").arg(path);
+        return false;
+    }
     for (sqlite3_stmt* st : std::as_const(stmtCache_))
         sqlite3_finalize(st);
     stmtCache_.clear();
@@ -383,6 +392,7 @@ bool DataSession::attachFree(const QString& path, const QString& schema, QString
     if (rc != SQLITE_DONE) {
         if (error)
             *error = QStringLiteral("Cannot open %1: %2").arg(path, sql::lastError(db_));
+        lf->releaseDatabase();
         return false;
     }
     sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(sql::quoteId(schema)), nullptr);
@@ -399,6 +409,8 @@ void DataSession::detachFree(const QString& schema)
     ++stmtGeneration_;
     if (db_)
         sql::execSimple(db_, QStringLiteral("DETACH DATABASE %1").arg(sql::quoteId(schema)), nullptr);
+    if (LockFile* lf = lockFileFor(freeSchemas_.value(schema) + QStringLiteral(".lck"), nullptr))
+        lf->releaseDatabase();
     freeSchemas_.remove(schema);
     freeUse_.remove(schema);
 }

@@ -198,6 +198,22 @@ private slots:
         QCOMPARE(botno("0"), QStringLiteral("A00043"));
     }
 
+    // A caller with the counter table open itself: the number is taken beside it, and the
+    // caller's own cursor stays open and selected.
+    void counterOpenInTheCaller()
+    {
+        kvtest::DataFolder f;
+        f.setCounter(QStringLiteral("A00041"));
+        Caller c(*f.session);
+        c.cTablename = QStringLiteral("seqno");
+        QVERIFY(kv::runtime::openfile(c));
+        QCOMPARE(kv::runtime::getbotno(c, QStringLiteral("seqno"), QStringLiteral("dayseqno"), QStringLiteral("A"), QStringLiteral("1"))
+                     .toText(),
+                 QStringLiteral("A00042"));
+        QCOMPARE(f.session->selectedAlias(), QStringLiteral("seqno"));
+        QCOMPARE(f.session->aliases(), QStringList{QStringLiteral("seqno")});
+    }
+
     // Two stations taking numbers at once get different, consecutive numbers.
     void twoStationsTakeNumbers()
     {

@@ -23,6 +23,7 @@ private slots:
     void crashInTransaction_data();
     void crashInTransaction();
     void rebuildRefusedWhileOpen();
+    void openFreeTableIsNotReplaced();
     void sessionsOfOneProcessExclude();
 
 private:
@@ -197,6 +198,23 @@ void TestLocks::rebuildRefusedWhileOpen()
     p->write("quit\n");
     QVERIFY(p->waitForFinished());
     QVERIFY2(Container::create(data_ + QStringLiteral("/sa.db"), &e), qPrintable(e));
+}
+
+void TestLocks::openFreeTableIsNotReplaced()
+{
+    const QString log = dir_.filePath(QStringLiteral("openlog.dbf"));
+    QString e;
+    {
+        auto c = Container::create(log, &e);
+        QVERIFY2(c && c->createTable(TableDef{QStringLiteral("openlog"), {FieldDef::character(QStringLiteral("rem"), 10)}, {}}, &e),
+                 qPrintable(e));
+    }
+    auto p = peer({QStringLiteral("open"), log});
+    QVERIFY(p);
+    QVERIFY(!Container::create(log, &e));
+    p->write("quit\n");
+    QVERIFY(p->waitForFinished());
+    QVERIFY2(Container::create(log, &e), qPrintable(e));
 }
 
 void TestLocks::sessionsOfOneProcessExclude()
