@@ -6,6 +6,8 @@
 #include "platform/db/session.h"
 #include "platform/db/sqlutil.h"
 
+#include "bench/peakmemory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -87,17 +89,6 @@ std::vector<Value> rowValues(const TableDef& t, qint64 i)
 }
 
 double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 void line(const char* what, qint64 rows, double secs)
 {

@@ -10,6 +10,8 @@
 
 #include "platform/db/session.h"
 
+#include "bench/peakmemory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,21 +20,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -1,6 +1,7 @@
 // Renders a 10,000-row work table through a two-group layout of twelve fields to PDF and
 // prints how long the count-only run and the PDF output take.
 // Usage: report_bench [rows] [pdf file to keep]
+#include "bench/peakmemory.h"
 #include "platform/report/memorysource.h"
 #include "platform/report/paginator.h"
 #include "platform/report/pdfoutput.h"
@@ -93,13 +94,6 @@ MemorySource benchRows(int n)
                     Value::number(i % 7, 0), Value::number(i % 4, 0), Value::text(i % 9 ? QString() : QStringLiteral("遲到"))});
     }
     return src;
-}
-
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 } // namespace

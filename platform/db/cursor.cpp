@@ -304,17 +304,13 @@ bool Cursor::moveTo(qint64 p, int direction)
 {
     leaveRow();
     const qint64 n = qint64(slots_.size());
-    while (p >= 0 && p < n) {
-        const Slot& s = slots_[size_t(p)];
-        if (s.state != RowState::Deleted && ensureLoaded(p))
-            break;
+    while (p >= 0 && p < n && !visibleAt(p))
         p += direction;
-    }
     if (p < 0) {
         bof_ = true;
         // On top of the first visible row.
         qint64 q = 0;
-        while (q < n && (slots_[size_t(q)].state == RowState::Deleted || !ensureLoaded(q)))
+        while (q < n && !visibleAt(q))
             ++q;
         pos_ = q;
         return false;
@@ -348,7 +344,7 @@ bool Cursor::skip(qint64 rows)
         qint64 p = pos_;
         for (qint64 k = 0; k < rows && p < qint64(slots_.size()); ++k) {
             ++p;
-            while (p < qint64(slots_.size()) && (slots_[size_t(p)].state == RowState::Deleted || !ensureLoaded(p)))
+            while (p < qint64(slots_.size()) && !visibleAt(p))
                 ++p;
         }
         return moveTo(p, 1);
@@ -356,7 +352,7 @@ bool Cursor::skip(qint64 rows)
     qint64 p = std::min(pos_, qint64(slots_.size()));
     for (qint64 k = 0; k < -rows && p >= 0; ++k) {
         --p;
-        while (p >= 0 && (slots_[size_t(p)].state == RowState::Deleted || !ensureLoaded(p)))
+        while (p >= 0 && !visibleAt(p))
             --p;
     }
     if (p < 0) {
@@ -386,7 +382,7 @@ qint64 Cursor::slotOf(qint64 recno) const
 bool Cursor::go(qint64 recno)
 {
     const qint64 i = slotOf(recno);
-    if (i < 0 || slots_[size_t(i)].state == RowState::Deleted || !ensureLoaded(i)) {
+    if (i < 0 || !visibleAt(i)) {
         leaveRow();
         pos_ = qint64(slots_.size());
         return false;
@@ -621,7 +617,7 @@ qint64 Cursor::deleteWhere(const std::function<bool(const Cursor&)>& condition, 
     qint64 n = 0;
     const qint64 saved = pos_;
     for (qint64 p = 0; p < qint64(slots_.size()); ++p) {
-        if (slots_[size_t(p)].state == RowState::Deleted || !ensureLoaded(p))
+        if (!visibleAt(p))
             continue;
         pos_ = p;
         if (condition(*this)) {
@@ -730,7 +726,7 @@ bool Cursor::seek(const std::vector<Value>& key, bool nearMatch)
     };
     if (local) {
         for (qint64 p = 0; p < qint64(slots_.size()); ++p) {
-            if (slots_[size_t(p)].state == RowState::Deleted || !ensureLoaded(p))
+            if (!visibleAt(p))
                 continue;
             pos_ = p;
             if (keyMatches(0)) {
@@ -741,7 +737,7 @@ bool Cursor::seek(const std::vector<Value>& key, bool nearMatch)
         }
         if (nearMatch) {
             for (qint64 p = 0; p < qint64(slots_.size()); ++p) {
-                if (slots_[size_t(p)].state == RowState::Deleted || !ensureLoaded(p))
+                if (!visibleAt(p))
                     continue;
                 pos_ = p;
                 if (keyMatches(1))
@@ -805,7 +801,7 @@ bool Cursor::seek(const std::vector<Value>& key, bool nearMatch)
             setOrder(order_);
             i = slotOf(recno);
         }
-        if (i < 0 || slots_[size_t(i)].state == RowState::Deleted || !ensureLoaded(i))
+        if (i < 0 || !visibleAt(i))
             return false;
         pos_ = i;
         bof_ = false;
@@ -895,7 +891,7 @@ bool Cursor::locate(const std::function<bool(const Cursor&)>& condition, bool fr
     leaveRow();
     found_ = false;
     for (qint64 p = fromCurrent ? pos_ + 1 : 0; p < qint64(slots_.size()); ++p) {
-        if (slots_[size_t(p)].state == RowState::Deleted || !ensureLoaded(p))
+        if (!visibleAt(p))
             continue;
         pos_ = p;
         bof_ = false;
@@ -1393,7 +1389,7 @@ bool Cursor::copyTo(const QString& path, const QStringList& fieldNames, QString*
     const qint64 saved = pos_;
     bool ok = true;
     for (qint64 p = 0; p < qint64(slots_.size()) && ok; ++p) {
-        if (slots_[size_t(p)].state == RowState::Deleted || !ensureLoaded(p))
+        if (!visibleAt(p))
             continue;
         const auto& values = slots_[size_t(p)].data->values;
         sqlite3_reset(ins);
@@ -1424,7 +1420,7 @@ qint64 Cursor::appendFrom(Cursor& other, QString* error)
     qint64 n = 0;
     const qint64 saved = other.pos_;
     for (qint64 p = 0; p < qint64(other.slots_.size()); ++p) {
-        if (other.slots_[size_t(p)].state == RowState::Deleted || !other.ensureLoaded(p))
+        if (!other.visibleAt(p))
             continue;
         const auto& src = other.slots_[size_t(p)].data->values;
         std::vector<Value> values;

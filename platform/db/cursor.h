@@ -157,6 +157,8 @@ private:
 
     bool loadList(QString* error);
     bool ensureLoaded(qint64 pos) const;
+    // The row at pos is shown: not deleted here, not removed by someone else (read if needed).
+    bool visibleAt(qint64 pos) const { return slots_[size_t(pos)].state != RowState::Deleted && ensureLoaded(pos); }
     void fetchPage(qint64 pos) const;
     void evictIfNeeded() const;
     bool moveTo(qint64 pos, int direction);

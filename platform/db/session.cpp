@@ -273,6 +273,20 @@ void DataSession::closeSlot(int slot)
         slots_[size_t(slot)].reset();
 }
 
+Cursor* DataSession::failed(const QString& message, QString* error)
+{
+    lastError_ = message;
+    if (error)
+        *error = message;
+    return nullptr;
+}
+
+bool DataSession::aliasTaken(const QString& alias, int targetSlot) const
+{
+    Cursor* other = cursor(alias);
+    return other && other != cursorInSlot(targetSlot);
+}
+
 Cursor* DataSession::place(std::unique_ptr<Cursor> c, bool inNewSlot)
 {
     const int slot = inNewSlot ? freeSlot() : selected_;
@@ -479,12 +493,7 @@ static QString translateSql(const QString& text, const QStringList& containers)
 Cursor* DataSession::openTable(const QString& name, const OpenOptions& options, QString* error)
 {
     QString e;
-    auto fail = [&](const QString& msg) -> Cursor* {
-        lastError_ = msg;
-        if (error)
-            *error = msg;
-        return nullptr;
-    };
+    auto fail = [&](const QString& msg) { return failed(msg, error); };
     if (!db_ && !openConnection(&e))
         return fail(e);
     auto ref = resolveTable(name, &e);
@@ -523,7 +532,7 @@ Cursor* DataSession::openTable(const QString& name, const OpenOptions& options, 
         ? (freeTable ? QFileInfo(ref->container).completeBaseName() : def->name).toLower()
         : options.alias;
     const int target = options.inNewSlot ? freeSlot() : selected_;
-    if (Cursor* other = cursor(alias); other && other != cursorInSlot(target)) {
+    if (aliasTaken(alias, target)) {
         release();
         return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
     }
@@ -587,12 +596,7 @@ Cursor* DataSession::openView(const QString& name, const ParamLookup& lookup, co
                               QString* error)
 {
     QString e;
-    auto fail = [&](const QString& msg) -> Cursor* {
-        lastError_ = msg;
-        if (error)
-            *error = msg;
-        return nullptr;
-    };
+    auto fail = [&](const QString& msg) { return failed(msg, error); };
     if (!db_ && !openConnection(&e))
         return fail(e);
     QString containerName;
@@ -621,7 +625,7 @@ Cursor* DataSession::openView(const QString& name, const ParamLookup& lookup, co
     const auto base = Container::readTable(db_, ref->schema, ref->table);
     const QString alias = options.alias.isEmpty() ? def->name.toLower() : options.alias;
     const int target = options.inNewSlot ? freeSlot() : selected_;
-    if (Cursor* other = cursor(alias); other && other != cursorInSlot(target))
+    if (aliasTaken(alias, target))
         return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
     if (!options.inNewSlot)
         closeSlot(selected_);
@@ -676,18 +680,13 @@ Cursor* DataSession::query(const QString& sqlText, const std::vector<Value>& par
                            const FieldList* resultFields)
 {
     QString e;
-    auto fail = [&](const QString& msg) -> Cursor* {
-        lastError_ = msg;
-        if (error)
-            *error = msg;
-        return nullptr;
-    };
+    auto fail = [&](const QString& msg) { return failed(msg, error); };
     if (!db_ && !openConnection(&e))
         return fail(e);
     if (!sql::isPlainName(alias))
         return fail(QStringLiteral("Bad cursor name '%1'.").arg(alias));
     const int target = selected_;
-    if (Cursor* other = cursor(alias); other && other != cursorInSlot(target))
+    if (aliasTaken(alias, target))
         return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, translateSql(sqlText, containers_).toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
@@ -850,17 +849,12 @@ Cursor* DataSession::query(const QString& sqlText, const std::vector<Value>& par
 Cursor* DataSession::createCursor(const QString& alias, const FieldList& fields, QString* error)
 {
     QString e;
-    auto fail = [&](const QString& msg) -> Cursor* {
-        lastError_ = msg;
-        if (error)
-            *error = msg;
-        return nullptr;
-    };
+    auto fail = [&](const QString& msg) { return failed(msg, error); };
     if (!db_ && !openConnection(&e))
         return fail(e);
     if (!sql::isPlainName(alias) || fields.empty())
         return fail(QStringLiteral("Bad cursor definition '%1'.").arg(alias));
-    if (Cursor* other = cursor(alias); other && other != selected())
+    if (aliasTaken(alias, selected_))
         return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
     closeSlot(selected_);
     for (const FieldDef& f : fields)
@@ -883,12 +877,7 @@ Cursor* DataSession::createCursor(const QString& alias, const FieldList& fields,
 Cursor* DataSession::createTable(const QString& path, const FieldList& fields, QString* error, bool eraseOnClose)
 {
     QString e;
-    auto fail = [&](const QString& msg) -> Cursor* {
-        lastError_ = msg;
-        if (error)
-            *error = msg;
-        return nullptr;
-    };
+    auto fail = [&](const QString& msg) { return failed(msg, error); };
     QString file = path;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".dbf");

@@ -169,6 +169,10 @@ private:
     bool attachFree(const QString& path, const QString& schema, QString* error);
     void detachFree(const QString& schema);
     Cursor* place(std::unique_ptr<Cursor> c, bool inNewSlot);
+    // Records the message as the last error and hands it to the caller; null.
+    Cursor* failed(const QString& message, QString* error);
+    // Whether an alias names a cursor in another slot than the one an open would use.
+    bool aliasTaken(const QString& alias, int targetSlot) const;
     QString uniqueTempName() const;
 
     QString dataFolder_;
