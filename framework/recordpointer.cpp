@@ -204,7 +204,7 @@ bool RecordPointer::localStep(FormSet& set, Step step, int* state)
         bool removed = false;
         if (pviewdbf && key >= 0) {
             const auto [found, shown] = findShown();
-            removed = found && compareKeys(main->field(key), shown) != 0;
+            removed = found && kv::db::compareValues(main->field(key), shown) != 0;
         }
         const bool notedEof = main->eof();
         const qint64 noted = main->recno();

@@ -85,30 +85,11 @@ QStringList writtenContainers(kv::db::DataSession& s, const std::vector<kv::db::
     return out;
 }
 
-int compareKeys(const Value& a, const Value& b)
-{
-    if (a.isTextual() || b.isTextual())
-        return kv::db::big5Compare(a.toText(), b.toText());
-    if (a.isNumeric() || b.isNumeric()) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Date || a.kind() == ValueKind::DateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        if (x.isValid() != y.isValid())
-            return x.isValid() ? 1 : -1;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Logical)
-        return int(a.toBool()) - int(b.toBool());
-    return 0;
-}
-
 bool findKeyAgain(kv::db::Cursor& c, int keyField, const Value& key)
 {
     if (keyField < 0)
         return false;
-    return c.locate([&](const kv::db::Cursor& row) { return compareKeys(row.field(keyField), key) >= 0; });
+    return c.locate([&](const kv::db::Cursor& row) { return kv::db::compareValues(row.field(keyField), key) >= 0; });
 }
 
 bool moveRefused(const kv::db::Cursor& c)

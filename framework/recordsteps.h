@@ -48,10 +48,6 @@ void requeryCursors(kv::db::DataSession& s, const QStringList& aliases);
 // takes their write locks at once; work tables and results name none.
 QStringList writtenContainers(kv::db::DataSession& s, const std::vector<kv::db::Cursor*>& cursors);
 
-// The program's order of two values: text in Big5 order without trailing blanks, numbers by
-// value, dates in date order (a blank date first).
-int compareKeys(const kv::db::Value& a, const kv::db::Value& b);
-
 // Finds the shown record of a re-queried view again: the first row, from the top in the
 // cursor's order, whose key is not below `key`. False, at end of file, when there is none.
 bool findKeyAgain(kv::db::Cursor& c, int keyField, const kv::db::Value& key);
