@@ -12,6 +12,8 @@
 #include "runtime/globals.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -122,6 +124,19 @@ private slots:
         QCOMPARE(f.ui().messages(), messages);
         if (picture == u"Image9")
             QVERIFY(!kv::runtime::globals().exists(QStringLiteral("cTable1")));
+    }
+
+    // Opened by the start-up, before the main window shows, it stands centred on the screen.
+    void centredBeforeTheMainWindowShows()
+    {
+        MaintenanceFolder f;
+        QWidget main;
+        main.setObjectName(QStringLiteral("kvmain"));
+        main.setGeometry(0, 0, 200, 100); // hidden: no place on the screen
+        withWindow([&](autondx& w) {
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QCOMPARE(w.form1()->frameGeometry().center(), screen.center());
+        });
     }
 
     // A command typed behind "@" runs and leaves the window open, with the focus back in the
