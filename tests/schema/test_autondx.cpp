@@ -117,8 +117,13 @@ private slots:
             QTest::mouseClick(w.form1()->findChild<QToolButton*>(picture), Qt::LeftButton);
             closed = w.released();
             QCOMPARE(p->Stextbox1()->text(), percent);
-            if (!percent.isEmpty())
+            if (!percent.isEmpty()) {
                 QCOMPARE(p->Shape2()->width(), p->Stextbox1()->width());
+                // The bar is painted in its own colour over the box, not in the box's.
+                const QImage shown = p->Stextbox1()->grab().toImage();
+                QVERIFY(shown.pixelColor(3, shown.height() / 2)
+                        != p->Stextbox1()->palette().color(QPalette::Disabled, QPalette::Base));
+            }
         });
         QVERIFY(closed);
         QCOMPARE(f.ui().messages(), messages);
