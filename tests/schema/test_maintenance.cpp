@@ -84,6 +84,22 @@ private slots:
         QCOMPARE(f.counts(), MaintenanceFolder::allCounts(1));
     }
 
+    // The pack gives the room of removed rows back to the disk.
+    void packGivesRoomBack()
+    {
+        MaintenanceFolder f;
+        f.sql("si", QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                   "INSERT INTO dayitem(tradeno) SELECT printf('T%05d', i) FROM n"));
+        f.sql("si", QStringLiteral("DELETE FROM dayitem"));
+        const QString si = QDir(f.data()).filePath(QStringLiteral("si.db"));
+        const qint64 before = QFileInfo(si).size();
+        kv::framework::FormSet set(QStringLiteral("autondx"));
+        Run run(set, f.work());
+        run.maintain(kOpeningBox);
+        QCOMPARE(f.ui().messages(), QStringList{"S資料索引完成"});
+        QVERIFY2(QFileInfo(si).size() < before / 2, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(QFileInfo(si).size())));
+    }
+
     // "ZAP" empties all ten tables, the address tree, the dictionaries and the counter too.
     void zapEmptiesEveryTable()
     {
