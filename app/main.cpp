@@ -10,7 +10,7 @@
 #include "runtime/standins/standins.h"
 #include "runtime/uiservice.h"
 
-#include "schema/schemaforms.h"
+#include "schema/schemawindows.h"
 
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     // are built, by registering under the same names after this line.
     kv::runtime::registerStandins(ui->forms());
     kv::framework::registerFrameworkForms(ui->forms());
-    kv::schema::registerSchemaForms(ui->forms());
+    kv::schema::registerSchemaWindows(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
 
     kv::runtime::MainWindow window;
