@@ -62,6 +62,8 @@ public:
         mark(u"2", 69, "0A");
         g.set(QStringLiteral("_xTemppath"), Value::text(QStringLiteral("temp\\")));
         g.set(QStringLiteral("_xPrgver"), Value::text(QStringLiteral("DBF")));
+        // Windows take today's date again as they load.
+        kv::os::Clock::set(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
         g.set(QStringLiteral("_xToday"), Value::date(QDate(2024, 3, 31)));
         g.environment().century = true;
         g.environment().dateLayout = kv::runtime::DateLayout::YearMonthDayDot;
