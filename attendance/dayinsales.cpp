@@ -176,11 +176,12 @@ dayinsales::dayinsales() : stdforms(QStringLiteral("dayinsales"))
     head->addWidget(number_, 0, 0);
     head->addWidget(employee_, 0, 1);
     head->addWidget(search, 0, 2);
+    // Each calendar picture beside its box; the range panel lays out label, box, label, box.
+    if (auto* row = qobject_cast<QBoxLayout*>(dates_->layout())) {
+        row->insertWidget(2, fromCalendar);
+        row->addWidget(toCalendar);
+    }
     head->addWidget(dates_, 1, 0, 1, 2);
-    auto* calendars = new QHBoxLayout;
-    calendars->addWidget(fromCalendar);
-    calendars->addWidget(toCalendar);
-    head->addLayout(calendars, 1, 2);
     auto* layout = new QVBoxLayout(f);
     layout->addLayout(bar);
     layout->addLayout(head);

@@ -41,6 +41,16 @@ bool kindOffered()
     return kv::runtime::getNmark(QStringLiteral("5"), 2, 1) == u"1";
 }
 
+// The range panel lays out label, begin box, label, end box in one row.
+void besideBoxes(QWidget* panel, QWidget* afterBegin, QWidget* afterEnd)
+{
+    auto* row = qobject_cast<QBoxLayout*>(panel->layout());
+    if (!row)
+        return;
+    row->insertWidget(2, afterBegin);
+    row->addWidget(afterEnd);
+}
+
 } // namespace
 
 QString importStepText(ImportStep step)
@@ -132,12 +142,11 @@ impfile::impfile() : stdforms(QStringLiteral("impfile"))
                                    localText(QStringLiteral("日曆"), QStringLiteral("Calendar")));
         calendar_[i]->setEnabled(false);
     }
+    // Each picture beside its box, inside the panel, so that it comes and goes with it.
+    besideBoxes(employees_, search_[0], search_[1]);
+    besideBoxes(dates_, calendar_[0], calendar_[1]);
     ranges->addWidget(employees_, 0, 0);
-    ranges->addWidget(search_[0], 0, 1);
-    ranges->addWidget(search_[1], 0, 2);
     ranges->addWidget(dates_, 1, 0);
-    ranges->addWidget(calendar_[0], 1, 1);
-    ranges->addWidget(calendar_[1], 1, 2);
 
     import_ = makePicture(f, QStringLiteral("Image4"), QStringLiteral("impbtn.jpg"), localText(QStringLiteral("匯入"), QStringLiteral("Import")));
     close_ = makePicture(f, QStringLiteral("Image3"), QStringLiteral("closebtn.jpg"), localText(QStringLiteral("離開"), QStringLiteral("Close")));
