@@ -1,4 +1,6 @@
 // app/main.cpp: the main program kvlumo_si.
+#include "attendance/attendanceforms.h"
+
 #include "dialogs/dialogs.h"
 
 #include "framework/formset.h"
@@ -36,6 +38,7 @@ int main(int argc, char* argv[])
     kv::framework::registerFrameworkForms(ui->forms());
     kv::schema::registerSchemaWindows(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
+    kv::attendance::registerAttendanceForms(ui->forms());
 
     kv::runtime::MainWindow window;
     ui->setMainWindow(&window);

@@ -365,6 +365,8 @@ void RecordMenu::savebtnClick()
             // not, so a row another station changed meanwhile fails. Every write is tried.
             if (modeWas == 1 && keyAlreadyStored(s, *main, pmainfield))
                 written[0] = false;
+            else if (!beforeWrite())
+                written[0] = false;
             else
                 written[0] = main->tableUpdate(allRows, potom);
             for (size_t i = 0; i < details.size(); ++i)

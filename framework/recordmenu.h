@@ -90,6 +90,10 @@ protected:
     // The window's own work around the steps. beforeSave runs before anything is written and
     // may refuse the save (the window tells the user why); the mode stays as it is then.
     virtual bool beforeSave() { return true; }
+    // Inside the save's transaction, before anything is written: the window's last look at what
+    // is stored now (a counter another station may have raised meanwhile). False fails the save
+    // as a refused write of the main cursor would.
+    virtual bool beforeWrite() { return true; }
     virtual void afterNew() {}
     virtual void afterEdit() {}
     virtual void afterDelete() {}
