@@ -6,6 +6,8 @@
 #include "framework/formset.h"
 #include "framework/standins/standins.h"
 
+#include "shell/shell.h"
+
 #include "runtime/mainprogram.h"
 #include "runtime/mainwindow.h"
 #include "runtime/qtuiservice.h"
@@ -37,6 +39,8 @@ int main(int argc, char* argv[])
     kv::dialogs::registerOutputForms(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
     kv::dialogs::registerPickerForms(ui->forms());
+    // Last: the shell's stand-ins take only the names no window holds by now.
+    kv::shell::registerShell(ui->forms());
 
     kv::runtime::MainWindow window;
     ui->setMainWindow(&window);

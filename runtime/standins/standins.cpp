@@ -5,13 +5,11 @@
 #include "runtime/kvtoolwindow.h"
 #include "runtime/procedureforms.h"
 #include "runtime/standins/autondxwindow.h"
-#include "runtime/standins/funsiwindow.h"
 
 namespace kv::runtime {
 
 void registerStandins(FormRegistry& forms)
 {
-    forms.add(QStringLiteral("funsi"), runFunsiStandin);
     forms.add(QStringLiteral("autondx"), runAutondxStandin);
     forms.add(QStringLiteral("kvtool"), runKvtool);
     registerProcedureForms(forms);
