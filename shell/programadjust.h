@@ -1,13 +1,7 @@
 // shell/programadjust.h: editing and compiling a user program from a settings window
 #pragma once
-#include <QString>
 
 namespace kv::shell {
-
-// Opens the program editor on a program file: the window "programeditor" by name, with the
-// file's local path as its one argument. The program editor of the shared dialogs answers to
-// that name.
-void openProgramEditor(const QString& path);
 
 // "程式調整" of the general settings: the program `getimpfile` of the folder `prg` opened in the
 // program editor, then "S請按確定鈕開始編譯程式!" and its syntax check, whose error is shown as a

@@ -46,8 +46,7 @@ const QStringList& standinNames()
     static const QStringList names{QStringLiteral("witem"),    QStringLiteral("witem2"),      QStringLiteral("sales"),
                                    QStringLiteral("impfile"),  QStringLiteral("dayin"),       QStringLiteral("psalday"),
                                    QStringLiteral("pdaycard"), QStringLiteral("psaldaym"),    QStringLiteral("psaltot"),
-                                   QStringLiteral("pdayflex"), QStringLiteral("brcardmodule"), QStringLiteral("setimport"),
-                                   QStringLiteral("programeditor")};
+                                   QStringLiteral("pdayflex"), QStringLiteral("brcardmodule"), QStringLiteral("setimport")};
     return names;
 }
 

@@ -11,8 +11,8 @@ namespace kv::shell {
 // The windows the menu window and the general settings window open by name that other parts
 // of the program provide: the shift windows `witem` and `witem2`, the employees `sales`, the
 // import `impfile`, the attendance documents `dayin`, the reports `psalday`, `pdaycard`,
-// `psaldaym`, `psaltot` and `pdayflex`, the swipe module `brcardmodule`, the composite format
-// window `setimport` and the program editor `programeditor`.
+// `psaldaym`, `psaltot` and `pdayflex`, the swipe module `brcardmodule` and the composite
+// format window `setimport`.
 const QStringList& standinNames();
 
 // Registers a stand-in under each of those names that no window holds yet: a small window
