@@ -86,18 +86,23 @@ void setmark::buildGeneralPage()
     g->addWidget(make(QStringLiteral("Page1.Spin4")), r, 1);
     g->addWidget(label(p, QStringLiteral("位(0..3)"), QStringLiteral("places (0..3)")), r++, 2);
 
-    g->addWidget(section(p, QStringLiteral("操作參數設定"), QStringLiteral("Operation")), r++, 0, 1, 4);
-    g->addWidget(label(p, QStringLiteral("[01]異動記錄"), QStringLiteral("[01]Change log")), r, 0);
+    // The operation and rights sections stand in a second column, so that the page (the
+    // tallest of the window) fits the fixed layout's 728 pixels below its top of 70.
+    constexpr int o = 4;
+    g->setColumnMinimumWidth(3, 24);
+    r = 0;
+    g->addWidget(section(p, QStringLiteral("操作參數設定"), QStringLiteral("Operation")), r++, o, 1, 4);
+    g->addWidget(label(p, QStringLiteral("[01]異動記錄"), QStringLiteral("[01]Change log")), r, o);
     g->addWidget(make(QStringLiteral("Page1.Opkey7"), {QStringLiteral("不使用"), QStringLiteral("啟動記錄")},
                       {QStringLiteral("Off"), QStringLiteral("Log changes")}),
-                 r++, 1, 1, 3);
+                 r++, o + 1, 1, 3);
 
-    g->addWidget(section(p, QStringLiteral("權限參數設定"), QStringLiteral("Rights")), r++, 0, 1, 4);
-    g->addWidget(label(p, QStringLiteral("[01]密碼檢查"), QStringLiteral("[01]Password check")), r, 0);
+    g->addWidget(section(p, QStringLiteral("權限參數設定"), QStringLiteral("Rights")), r++, o, 1, 4);
+    g->addWidget(label(p, QStringLiteral("[01]密碼檢查"), QStringLiteral("[01]Password check")), r, o);
     g->addWidget(make(QStringLiteral("Page1.Opkey2"), {QStringLiteral("不使用"), QStringLiteral("啟動密碼")},
                       {QStringLiteral("Off"), QStringLiteral("Log in")}),
-                 r++, 1, 1, 3);
-    g->addWidget(label(p, QStringLiteral("[02]帳號設定"), QStringLiteral("[02]Accounts")), r++, 0);
+                 r++, o + 1, 1, 3);
+    g->addWidget(label(p, QStringLiteral("[02]帳號設定"), QStringLiteral("[02]Accounts")), r++, o);
     const struct
     {
         const char* key;
@@ -112,9 +117,9 @@ void setmark::buildGeneralPage()
         {"Page1.Stextbox4", u"一般使用者登入密碼", "User password", u"(最長20個字元)", "(20 characters at most)"},
     };
     for (const auto& a : accounts) {
-        g->addWidget(label(p, QString::fromUtf16(a.chinese), QString::fromLatin1(a.english)), r, 0);
-        g->addWidget(make(QString::fromLatin1(a.key)), r, 1);
-        g->addWidget(label(p, QString::fromUtf16(a.hint), QString::fromLatin1(a.englishHint)), r++, 2);
+        g->addWidget(label(p, QString::fromUtf16(a.chinese), QString::fromLatin1(a.english)), r, o);
+        g->addWidget(make(QString::fromLatin1(a.key)), r, o + 1);
+        g->addWidget(label(p, QString::fromUtf16(a.hint), QString::fromLatin1(a.englishHint)), r++, o + 2);
     }
 }
 

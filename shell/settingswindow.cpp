@@ -170,6 +170,7 @@ QGridLayout* SettingsWindow::page(int number, const QString& chinese, const QStr
     auto* grid = new QGridLayout(p);
     grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
     grids_.insert(number, grid);
     return grid;
 }
@@ -194,6 +195,8 @@ QWidget* SettingsWindow::make(const QString& key, const QStringList& chineseOpti
     case SettingKind::Option: {
         auto* group = new kv::framework::opkey(p, c->name);
         group->optionLayout()->setDirection(QBoxLayout::LeftToRight);
+        // A row of options as tall as a text box, so the pages fit the fixed layout.
+        group->optionLayout()->setContentsMargins(0, 0, 0, 0);
         group->setFrameShape(QFrame::NoFrame);
         for (int i = 0; i < c->range; ++i) {
             if (i < group->buttonCount())
