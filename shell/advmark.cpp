@@ -38,6 +38,7 @@ advmark::advmark()
 {
     setPrivateSession(true);
     if (auto* ok = form1()->findChild<QPushButton*>(QStringLiteral("Scmdbtn1"))) {
+        ok->setText(QString()); // a picture without caption
         ok->setIcon(QIcon(QPixmap::fromImage(shellPicture(QStringLiteral("ok.png"), QSize(24, 24)))));
         ok->setToolTip(localText(QStringLiteral("確定"), QStringLiteral("OK")));
     }

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 using kv::runtime::localText;
 
 namespace kv::shell {
@@ -119,8 +121,10 @@ void funsi::buildLoginPanel()
     picture->setPixmap(QPixmap::fromImage(shellPicture(QStringLiteral("login.png"), QSize(90, 90))));
     picture->setGeometry(20, 24, 90, 90);
 
-    caption(p, QStringLiteral("Slabel1"), localText(QStringLiteral("帳號:"), QStringLiteral("Account:")), 18)->move(130, 30);
-    caption(p, QStringLiteral("Slabel2"), localText(QStringLiteral("密碼:"), QStringLiteral("Password:")), 18)->move(130, 76);
+    QLabel* accountLabel = caption(p, QStringLiteral("Slabel1"), localText(QStringLiteral("帳號:"), QStringLiteral("Account:")), 18);
+    accountLabel->move(130, 30);
+    QLabel* passwordLabel = caption(p, QStringLiteral("Slabel2"), localText(QStringLiteral("密碼:"), QStringLiteral("Password:")), 18);
+    passwordLabel->move(130, 76);
     account_ = new kv::framework::stextbox(p);
     account_->setObjectName(QStringLiteral("Stextbox1"));
     password_ = new kv::framework::stextbox(p);
@@ -132,8 +136,11 @@ void funsi::buildLoginPanel()
         f.setPixelSize(18);
         box->setFont(f);
     }
-    account_->setGeometry(220, 26, 160, 32);
-    password_->setGeometry(220, 72, 160, 32);
+    // The boxes start after the wider label (the English ones are wider) and end before the
+    // keyboard picture.
+    const int boxLeft = std::max(220, 130 + std::max(accountLabel->width(), passwordLabel->width()) + 10);
+    account_->setGeometry(boxLeft, 26, 386 - boxLeft, 32);
+    password_->setGeometry(boxLeft, 72, 386 - boxLeft, 32);
 
     auto* keyboard = new PictureKey(QStringLiteral("keyboardbtn"), QStringLiteral("keyboard.png"), p);
     keyboard->setGeometry(396, 36, 80, 60);
@@ -189,10 +196,11 @@ void funsi::buildLoginPanel()
 void funsi::buildMenuPanel()
 {
     menuPanel_ = panel(form1(), QStringLiteral("Container12"), kMenuPanel);
-    caption(menuPanel_, QStringLiteral("Slabel1"), localText(QStringLiteral("系統:"), QStringLiteral("System:")), 18)->move(24, 14);
+    QLabel* system = caption(menuPanel_, QStringLiteral("Slabel1"), localText(QStringLiteral("系統:"), QStringLiteral("System:")), 18);
+    system->move(24, 14);
     caption(menuPanel_, QStringLiteral("Slabel2"),
             localText(QStringLiteral("朗築考勤管理系統[澄瀾版]"), QStringLiteral("Time and attendance")), 18)
-        ->move(90, 14);
+        ->move(std::max(90, 24 + system->width() + 12), 14);
     int n = 0;
     for (const MenuIcon& icon : menuIcons()) {
         if (icon.place != IconPlace::Menu)

@@ -72,7 +72,7 @@ const QList<MenuIcon>& menuIcons()
         {P::Toolbar, QStringLiteral("Container8"), QStringLiteral("tb09.png"), QStringLiteral("ebook"), true, kAll,
          QStringLiteral("操作手冊"), QStringLiteral("Manual"), QStringLiteral("冊")},
         {P::Toolbar, QStringLiteral("Container11"), QStringLiteral("tb10.png"), QStringLiteral("autondx"), false, kAdmin,
-         QStringLiteral("資料維護"), QStringLiteral("Maintenance"), QStringLiteral("維")},
+         QStringLiteral("資料維護"), QStringLiteral("Upkeep"), QStringLiteral("維")},
         {P::Toolbar, QStringLiteral("Container1"), QStringLiteral("tbtn05.png"), QString(), false, kAll,
          QStringLiteral("離開"), QStringLiteral("Exit"), QStringLiteral("離")},
     };
