@@ -234,7 +234,11 @@ QWidget* SettingsWindow::make(const QString& key, const QStringList& chineseOpti
         const int chars = path ? kPathWidth : c->typable();
         box->setMaxLength(chars);
         const QFontMetrics m(box->font());
-        box->setFixedWidth(std::min(420, m.horizontalAdvance(QString(std::max(chars, 2), u'W')) / 2 + 24));
+        // Wide enough for a full box of digits (addresses, times, columns) or half as many
+        // wide letters.
+        const int wide = m.horizontalAdvance(QString(std::max(chars, 2), u'W')) / 2;
+        const int digits = m.horizontalAdvance(QString(std::max(chars, 2), u'0'));
+        box->setFixedWidth(std::min(420, std::max(wide, digits) + 16));
         box->setRecordsFocus(true);
         if (c->kind == SettingKind::Password)
             hideCharacters(box);
