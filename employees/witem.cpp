@@ -78,6 +78,10 @@ witem::witem(ShiftModel model) : stdforms(model == ShiftModel::Single ? QStringL
     // Entering a box does not select what it holds in this window.
     name_->Text1()->replaced.GotFocus = [] {};
     boxes_.insert(QStringLiteral("workname"), name_->Text1());
+    key_->Text1()->setFixedWidth(100);
+    name_->Text1()->setFixedWidth(220);
+    for (QWidget* w : {static_cast<QWidget*>(key_), static_cast<QWidget*>(name_)})
+        w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     search_ = new PadPicture(QStringLiteral("worktypebtn"), QStringLiteral("search2.png"), PadPicture::Drawing::Search, form);
     connect(search_, &QAbstractButton::clicked, this,
             [this] { kv::employees::searchPicture(key_->Text1(), QStringLiteral("seekwt"), 10, true); });
@@ -190,7 +194,9 @@ TextBox* witem::addBox(const QString& column, const QString& caption)
 {
     auto* b = new TextBox(form1());
     b->setObjectName(column);
-    b->setMinimumWidth(90);
+    // Times are four digits and lengths a few: a box as wide as the window hides which
+    // caption it belongs to.
+    b->setFixedWidth(100);
     boxes_.insert(column, b);
     auto* l = new kv::framework::slabel(form1(), QStringLiteral("lbl_") + column);
     l->setText(caption);
