@@ -108,6 +108,26 @@ private slots:
                  (QStringList{"S1|早班", "S2|Night"}));
     }
 
+    // Another station stores the same new code between the key check and the save: the save
+    // fails with the window's failure code and the code is stored once.
+    void codeTakenMeanwhile()
+    {
+        EmployeeFolder f;
+        Driven<witem> w([&](witem& s) {
+            s.menu()->newbtnClick();
+            type(s.keyBox()->Text1(), QStringLiteral("S3"));
+            QTest::keyClick(s.keyBox()->Text1(), Qt::Key_Tab);
+            QVERIFY(f.ui().shown.isEmpty());
+            f.shift(QStringLiteral("S3"), QStringLiteral("other"));
+            s.menu()->savebtnClick();
+            QCOMPARE(f.ui().messages(), QStringList{"S存檔不成功!請檢查及重新輸入!(01111111111)"});
+            QCOMPARE(s.pcondflag, 2);
+            s.menu()->closebtnClick();
+        });
+        w.run();
+        QCOMPARE(f.stored(QStringLiteral("SELECT worktype, workname FROM witem")), QStringList{"S3|other"});
+    }
+
     // With the cross-night feature off "跨夜" and its cut-off take no input yet show what the
     // rule holds; "上班跨夜" stays open. Both windows.
     void crossNightFeatureOff_data()
