@@ -199,6 +199,40 @@ private slots:
         off.run();
     }
 
+    // Search: the rule with the code comes up with its noon window, the first rule when none
+    // has the code; a cancelled search leaves the shown rule.
+    void search()
+    {
+        EmployeeFolder f;
+        EmployeeFolder::mark(QStringLiteral("5"), 139, QStringLiteral("1"));
+        f.shift(QStringLiteral("S1"), QStringLiteral("早班"), 1);
+        f.shift(QStringLiteral("S2"), QStringLiteral("晚班"), 0);
+        f.shift(QStringLiteral("S3"), QStringLiteral("夜班"), 1);
+        QStringList answers{"S2", "X9", QString()};
+        f.ui().onForm(QStringLiteral("witemsfmt"), [&](const QVariantList&) {
+            const QString a = answers.takeFirst();
+            if (!a.isEmpty())
+                kv::runtime::globals().set(QStringLiteral("cWorktype"), Value::text(a));
+            return QVariant();
+        });
+        Driven<witem> w([&](witem& s) {
+            QVERIFY(s.box(QStringLiteral("noonin"))->isVisible());
+            s.menu()->seabtnClick();
+            QCOMPARE(shown(s, QStringLiteral("worktype")), QStringLiteral("S2"));
+            QVERIFY(!s.box(QStringLiteral("noonin"))->isVisible());
+            s.menu()->seabtnClick();
+            QCOMPARE(shown(s, QStringLiteral("worktype")), QStringLiteral("S1"));
+            QVERIFY(s.box(QStringLiteral("noonin"))->isVisible());
+            s.pointer()->endbtnClick();
+            s.menu()->seabtnClick();
+            QCOMPARE(shown(s, QStringLiteral("worktype")), QStringLiteral("S3"));
+            QCOMPARE(s.pcondflag, 2);
+            s.menu()->closebtnClick();
+        });
+        w.run();
+        QVERIFY(answers.isEmpty());
+    }
+
     // The slot window writes its own columns and no others: the single-shift times survive
     // its save, and it stores both cross-night flags together.
     void slotSaveKeepsSingleShift()
