@@ -3,6 +3,8 @@
 
 #include "dialogs/dialogs.h"
 
+#include "employees/employeeforms.h"
+
 #include "framework/formset.h"
 #include "framework/frameworkforms.h"
 
@@ -41,6 +43,7 @@ int main(int argc, char* argv[])
     kv::schema::registerSchemaWindows(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
     kv::attendance::registerAttendanceForms(ui->forms());
+    kv::employees::registerEmployeeForms(ui->forms());
     // Last: the shell's stand-ins take only the names no window holds by now.
     kv::shell::registerShell(ui->forms());
 
