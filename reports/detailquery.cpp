@@ -56,6 +56,36 @@ kv::db::FieldList DetailQuery::fields()
 
 DetailQuery::DetailQuery(WorkTable& table) : table_(table) {}
 
+DetailQuery::Selection DetailQuery::selection(const DetailFilters& filters)
+{
+    QueryConditions where;
+    where.dateRange(QStringLiteral("d.datadate"), filters.from, filters.to);
+    where.shorterEquals(QStringLiteral("d.tradeno"), 10, filters.tradeno);
+    where.shorterEquals(QStringLiteral("d.salesno"), 10, filters.salesno);
+    where.shorterEquals(QStringLiteral("d.incardno"), 10, filters.incardno);
+    where.shorterEquals(QStringLiteral("d.deptno"), 10, filters.deptno);
+
+    Selection out;
+    out.columns = QStringList{QStringLiteral("salesname"), QStringLiteral("totadd"), QStringLiteral("totadd2")};
+    QStringList select;
+    // The name of the employee with the row's code; blank where there is none (the row still
+    // qualifies), and one name even where the code was given to two employees.
+    select << QStringLiteral("COALESCE((SELECT s.salesname FROM sa!sales s WHERE s.salesno = d.salesno LIMIT 1), '')")
+           << QStringLiteral("ROUND(d.waddno1 + d.waddno2 + d.waddno3, 2)")
+           << QStringLiteral("ROUND(d.waddno21 + d.waddno22 + d.waddno23, 2)");
+    for (const QString& c : copiedColumns()) {
+        out.columns << c;
+        select << QStringLiteral("d.") + c;
+    }
+    // Ties keep the order the rows were stored in, so one result prints alike each time. By date
+    // the tag on the date and the employee gives that order without a sort.
+    const QString order = filters.order == 2 ? QStringLiteral("d.salesno, d.datadate, d._recno")
+                                             : QStringLiteral("d.datadate, d.salesno, d._recno");
+    out.sql = QStringLiteral("SELECT %1 FROM si!dayitem d%2 ORDER BY %3").arg(select.join(u','), where.where(), order);
+    out.params = where.params();
+    return out;
+}
+
 QueryOutcome DetailQuery::run(const DetailFilters& filters, qint64* rows, QString* error)
 {
     if (rows)
@@ -66,30 +96,8 @@ QueryOutcome DetailQuery::run(const DetailFilters& filters, qint64* rows, QStrin
             *error = QStringLiteral("The work table is not open.");
         return QueryOutcome::Failed;
     }
-    QueryConditions where;
-    where.dateRange(QStringLiteral("d.datadate"), filters.from, filters.to);
-    where.shorterEquals(QStringLiteral("d.tradeno"), 10, filters.tradeno);
-    where.shorterEquals(QStringLiteral("d.salesno"), 10, filters.salesno);
-    where.shorterEquals(QStringLiteral("d.incardno"), 10, filters.incardno);
-    where.shorterEquals(QStringLiteral("d.deptno"), 10, filters.deptno);
-
-    const QStringList copied = copiedColumns();
-    QStringList into{QStringLiteral("salesname"), QStringLiteral("totadd"), QStringLiteral("totadd2")};
-    QStringList select;
-    // The name of the employee with the row's code; blank where there is none (the row still
-    // qualifies), and one name even where the code was given to two employees.
-    select << QStringLiteral("COALESCE((SELECT s.salesname FROM sa!sales s WHERE s.salesno = d.salesno LIMIT 1), '')")
-           << QStringLiteral("ROUND(d.waddno1 + d.waddno2 + d.waddno3, 2)")
-           << QStringLiteral("ROUND(d.waddno21 + d.waddno22 + d.waddno23, 2)");
-    for (const QString& c : copied) {
-        into << c;
-        select << QStringLiteral("d.") + c;
-    }
-    // Ties keep the documents' own order, so one result prints alike each time.
-    const QString order = filters.order == 2 ? QStringLiteral("d.salesno, d.datadate, d.tradeno, d.line_no")
-                                             : QStringLiteral("d.datadate, d.salesno, d.tradeno, d.line_no");
-    const QString sql = QStringLiteral("INSERT INTO %1(%2) SELECT %3 FROM si!dayitem d%4 ORDER BY %5")
-                            .arg(target, into.join(u','), select.join(u','), where.where(), order);
+    const Selection sel = selection(filters);
+    const QString sql = QStringLiteral("INSERT INTO %1(%2) ").arg(target, sel.columns.join(u',')) + sel.sql;
 
     // Emptied and filled in one step of its own, undone when nothing qualified: a query that
     // finds nothing leaves the previous result where it was.
@@ -98,7 +106,7 @@ QueryOutcome DetailQuery::run(const DetailFilters& filters, qint64* rows, QStrin
         return QueryOutcome::Failed;
     qint64 found = -1;
     if (s.exec(QStringLiteral("DELETE FROM ") + target, {}, error) >= 0)
-        found = s.exec(sql, where.params(), error);
+        found = s.exec(sql, sel.params, error);
     if (found <= 0) {
         s.exec(QStringLiteral("ROLLBACK TO kv_detailquery"));
         s.exec(QStringLiteral("RELEASE kv_detailquery"));

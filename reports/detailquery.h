@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace kv::reports {
 
@@ -51,6 +54,16 @@ public:
     static kv::db::FieldList fields();
 
     explicit DetailQuery(WorkTable& table);
+
+    // The selection of the filters as one statement: the SELECT with its parameters, its result
+    // columns named by the work-table columns they fill.
+    struct Selection
+    {
+        QString sql;
+        std::vector<kv::db::Value> params;
+        QStringList columns;
+    };
+    static Selection selection(const DetailFilters& filters);
 
     // The rows of the filters, ordered as chosen, with `totadd` and `totadd2` summed, in place
     // of the work table's rows; when none qualifies the work table is left as it was. The work

@@ -35,6 +35,11 @@ bool WorkTable::create(const kv::db::FieldList& fields, QString* error)
         return false;
     path_ = path;
     alias_ = alias;
+    // A work table lives for one window and is erased with it: waiting for the disk on every
+    // commit buys nothing there. Its own file only; the databases keep their rules.
+    const QString name = sqlName();
+    if (const qsizetype dot = name.indexOf(u'.'); dot > 0)
+        session_.exec(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(name.left(dot)));
     return true;
 }
 
