@@ -1,7 +1,7 @@
 // dialogs/drawnimage.cpp
 #include "dialogs/drawnimage.h"
 
-#include "platform/script/programfiles.h"
+#include "platform/os/pathmap.h"
 
 #include <QDir>
 #include <QPainter>
@@ -42,8 +42,8 @@ DrawnImage::DrawnImage(const QString& name, const QString& file, Drawing drawing
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    const QString folder = kv::script::findEntry(QDir::currentPath(), QStringLiteral("jpg"));
-    const QString path = folder.isEmpty() ? QString() : kv::script::findEntry(folder, file);
+    const QString folder = kv::os::entryNoCase(QDir::currentPath(), QStringLiteral("jpg"));
+    const QString path = folder.isEmpty() ? QString() : kv::os::entryNoCase(folder, file);
     if (!path.isEmpty())
         picture_.load(path);
 }

@@ -4,6 +4,7 @@
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
 
+#include "platform/os/pathmap.h"
 #include "platform/report/layouteditor.h"
 #include "platform/script/programfiles.h"
 
@@ -133,7 +134,7 @@ QVariant runLayoutDesigner(const QVariantList& args)
     const QString name = args.value(0).toString().trimmed();
     if (!kv::script::isProgramName(name))
         return false;
-    QString folder = kv::script::findEntry(QDir::currentPath(), QStringLiteral("rpt"));
+    QString folder = kv::os::entryNoCase(QDir::currentPath(), QStringLiteral("rpt"));
     if (folder.isEmpty()) {
         // A new layout is saved here under its name.
         folder = QDir::current().filePath(QStringLiteral("rpt"));

@@ -3,6 +3,7 @@
 
 #include "runtime/uiservice.h"
 
+#include "platform/os/pathmap.h"
 #include "platform/script/programfiles.h"
 #include "platform/script/scripthost.h"
 
@@ -32,7 +33,7 @@ kv::script::ScriptResult compileProgram(const QString& name)
 
 QString programFile(const QString& name)
 {
-    const QString folder = kv::script::findEntry(QDir::currentPath(), QStringLiteral("prg"));
+    const QString folder = kv::os::entryNoCase(QDir::currentPath(), QStringLiteral("prg"));
     if (folder.isEmpty())
         return QString();
     return kv::script::findProgram({folder}, name).value_or(QString());

@@ -428,7 +428,7 @@ void FormSet::Form1Init()
         applyBackColor(colorFromNumber(globals().number(QStringLiteral("_xformrgb"))));
 
     const QString program = adjustmentProgram();
-    const QString folder = kv::script::findEntry(QDir::currentPath(), QStringLiteral("prg"));
+    const QString folder = kv::os::entryNoCase(QDir::currentPath(), QStringLiteral("prg"));
     if (form1_ && kv::script::isProgramName(program) && !folder.isEmpty()
         && kv::script::findProgram({folder}, program)) {
         kv::script::ScriptHost& host = scriptHost();
