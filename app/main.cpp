@@ -8,6 +8,7 @@
 #include "framework/formset.h"
 #include "framework/frameworkforms.h"
 
+#include "reports/reports.h"
 #include "shell/shell.h"
 
 #include "runtime/mainprogram.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     kv::dialogs::registerDialogs(ui->forms());
     kv::attendance::registerAttendanceForms(ui->forms());
     kv::employees::registerEmployeeForms(ui->forms());
+    kv::reports::registerReports(ui->forms());
     // Last: the shell's stand-ins take only the names no window holds by now.
     kv::shell::registerShell(ui->forms());
 
