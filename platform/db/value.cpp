@@ -306,13 +306,16 @@ int compareValues(const Value& a, const Value& b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (a.kind() == ValueKind::Date || a.kind() == ValueKind::DateTime) {
+    // Either side decides, so that a null against a date orders as the date against the null
+    // does, reversed (a null is a blank date there).
+    const auto dated = [](const Value& v) { return v.kind() == ValueKind::Date || v.kind() == ValueKind::DateTime; };
+    if (dated(a) || dated(b)) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         if (x.isValid() != y.isValid())
             return x.isValid() ? 1 : -1;
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (a.kind() == ValueKind::Logical)
+    if (a.kind() == ValueKind::Logical || b.kind() == ValueKind::Logical)
         return int(a.toBool()) - int(b.toBool());
     return 0;
 }

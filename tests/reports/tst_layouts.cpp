@@ -143,11 +143,13 @@ class TestLayouts : public QObject
 {
     Q_OBJECT
 private slots:
-    // The twenty-five layouts ship.
+    // The twenty-five layouts of the five attendance print windows ship.
     void shipped()
     {
         const QDir rpt(QDir(qEnvironmentVariable("KV_SOURCE_DIR")).filePath(QStringLiteral("install/rpt")));
-        QCOMPARE(rpt.entryList({QStringLiteral("rp*.kvr")}, QDir::Files).size(), 25);
+        const QStringList families{QStringLiteral("rpsalday*.kvr"), QStringLiteral("rpdaycard*.kvr"),
+                                   QStringLiteral("rpdayflex*.kvr"), QStringLiteral("rpsaltot*.kvr")};
+        QCOMPARE(rpt.entryList(families, QDir::Files).size(), 25);
     }
 
     void renders_data()

@@ -7,6 +7,8 @@
 
 using namespace kv::db;
 
+Q_DECLARE_METATYPE(kv::db::Value)
+
 class TestValues : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ private slots:
     void clauses_data();
     void clauses();
     void big5Files();
+    void keyOrder_data();
+    void keyOrder();
 };
 
 void TestValues::textWidth_data()
@@ -206,6 +210,28 @@ void TestValues::big5Files()
     QCOMPARE(fromBig5(b), s);
     QCOMPARE(big5Mid(s, 4, 6), QStringLiteral("王小明"));
     QCOMPARE(big5Mid(s, 5, 4), QStringLiteral("小")); // starts inside 王: only 小 lies wholly inside
+}
+
+// Keys compare the same whichever side a value stands on, so that sorting by them holds.
+void TestValues::keyOrder_data()
+{
+    QTest::addColumn<Value>("low");
+    QTest::addColumn<Value>("high");
+    QTest::newRow("text ignores trailing blanks") << Value::text(QStringLiteral("A  ")) << Value::text(QStringLiteral("A0"));
+    QTest::newRow("numbers by value") << Value::number(9) << Value::number(10);
+    QTest::newRow("a blank date first") << Value::date(QDate()) << Value::date(QDate(2024, 5, 1));
+    QTest::newRow("a null against a date") << Value() << Value::date(QDate(2024, 5, 1));
+    QTest::newRow("false before true") << Value::logical(false) << Value::logical(true);
+    QTest::newRow("a null against true") << Value() << Value::logical(true);
+}
+
+void TestValues::keyOrder()
+{
+    QFETCH(Value, low);
+    QFETCH(Value, high);
+    QCOMPARE(compareValues(low, high), -1);
+    QCOMPARE(compareValues(high, low), 1);
+    QCOMPARE(compareValues(high, high), 0);
 }
 
 QTEST_GUILESS_MAIN(TestValues)
