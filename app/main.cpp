@@ -1,16 +1,16 @@
 // app/main.cpp: the main program kvlumo_si.
 #include "dialogs/dialogs.h"
-#include "dialogs/outputforms.h"
-#include "dialogs/pickerforms.h"
 
 #include "framework/formset.h"
-#include "framework/standins/standins.h"
+#include "framework/frameworkforms.h"
 
 #include "runtime/mainprogram.h"
 #include "runtime/mainwindow.h"
 #include "runtime/qtuiservice.h"
 #include "runtime/standins/standins.h"
 #include "runtime/uiservice.h"
+
+#include "schema/schemaforms.h"
 
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
@@ -33,10 +33,9 @@ int main(int argc, char* argv[])
     // The windows start-up opens by name; the real windows replace these stand-ins as they
     // are built, by registering under the same names after this line.
     kv::runtime::registerStandins(ui->forms());
-    kv::framework::registerStandins(ui->forms());
-    kv::dialogs::registerOutputForms(ui->forms());
+    kv::framework::registerFrameworkForms(ui->forms());
+    kv::schema::registerSchemaForms(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
-    kv::dialogs::registerPickerForms(ui->forms());
 
     kv::runtime::MainWindow window;
     ui->setMainWindow(&window);

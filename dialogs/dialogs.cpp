@@ -1,6 +1,10 @@
 // dialogs/dialogs.cpp
 #include "dialogs/dialogs.h"
 
+#include "dialogs/keyboardforms.h"
+#include "dialogs/outputforms.h"
+#include "dialogs/pickerforms.h"
+
 #include "dialogs/frmoptions.h"
 #include "dialogs/getpageno.h"
 #include "dialogs/kvpreview.h"
@@ -19,6 +23,9 @@ void registerDialogs(kv::runtime::FormRegistry& forms)
     forms.add(QStringLiteral("frmoptions"), &frmoptions::run);
     forms.add(QStringLiteral("getpageno"), &GetPageNoWindow::run);
     setReportPrinter(&printRun);
+    registerOutputForms(forms);
+    registerPickerForms(forms);
+    registerKeyboardAndAdjust(forms);
 }
 
 } // namespace kv::dialogs

@@ -139,7 +139,7 @@ QStringList localSearchFolders()
 
 QString programFolder()
 {
-    const QString found = kv::script::findEntry(QDir::currentPath(), QStringLiteral("prg"));
+    const QString found = kv::os::entryNoCase(QDir::currentPath(), QStringLiteral("prg"));
     return found.isEmpty() ? QDir::current().filePath(QStringLiteral("prg")) : found;
 }
 

@@ -297,9 +297,9 @@ kv::db::DataSession& FormSet::session()
         return *session_;
     if (!private_) {
         FormSet* caller = caller_;
-        // Not opened yet: the window the user works in would be the caller. An open window
-        // without a caller was opened from none, whatever windows it has opened since.
         if (!caller && std::find(running().begin(), running().end(), this) == running().end()) {
+            // Not opened yet: the window the user works in would be the caller. A window that
+            // is open without one never asks the windows it opened, which would ask it back.
             FormSet* c = current();
             caller = c == this ? nullptr : c;
         }
@@ -379,6 +379,11 @@ void FormSet::release()
     closeForm();
 }
 
+void FormSet::refreshForm()
+{
+    refresh();
+}
+
 void FormSet::Init(const QVariantList& args)
 {
     if (args.size() == 2 && isZero(args[1])) {
@@ -423,7 +428,7 @@ void FormSet::Form1Init()
         applyBackColor(colorFromNumber(globals().number(QStringLiteral("_xformrgb"))));
 
     const QString program = adjustmentProgram();
-    const QString folder = kv::script::findEntry(QDir::currentPath(), QStringLiteral("prg"));
+    const QString folder = kv::os::entryNoCase(QDir::currentPath(), QStringLiteral("prg"));
     if (form1_ && kv::script::isProgramName(program) && !folder.isEmpty()
         && kv::script::findProgram({folder}, program)) {
         kv::script::ScriptHost& host = scriptHost();

@@ -225,6 +225,8 @@ public:
     // Closes the window: its own close and exit buttons end it this way.
     void release();
     bool released() const { return released_; }
+    // Redraws the window: Form1 and each control's Refresh (the controls' steps end with it).
+    void refreshForm();
 
     // The template's form-set Init: the rights string from the arguments, the server first load
     // when `psqlquery` is true, then a refresh.

@@ -7,15 +7,16 @@
 #include "runtime/settingsfile.h"
 
 #include "platform/db/session.h"
+#include "platform/db/sqlutil.h"
 #include "platform/os/clock.h"
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <sqlite3.h>
 
@@ -167,13 +168,8 @@ QString checkTable(const QString& file, const QString& table)
         // The check reads the tags, which are ordered by the engine's own text order.
         kv::db::DataSession::registerFunctions(db);
         execAll(db, "PRAGMA mmap_size=4294967296");
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = "PRAGMA quick_check(\"" + table.toUtf8().replace('"', "\"\"") + "\")";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        else
-            verdict = sqliteError(db);
-        sqlite3_finalize(st);
+        kv::db::sql::Statement st(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kv::db::sql::quoteId(table)));
+        verdict = st.next() ? st.text(0) : st.error();
     } else {
         verdict = sqliteError(db);
     }
@@ -184,11 +180,9 @@ QString checkTable(const QString& file, const QString& table)
 QStringList tablesOf(sqlite3* db)
 {
     QStringList out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    kv::db::sql::Statement st(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"));
+    while (st.next())
+        out << st.text(0);
     return out;
 }
 
@@ -227,12 +221,12 @@ bool copyDatabase(const QString& from, const QString& to, QString* why)
     QElapsedTimer waited;
     waited.start();
     int rc = SQLITE_OK;
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         rc = sqlite3_backup_step(b, -1);
         if (rc == SQLITE_DONE)
             break;
         if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < kBusyWaitMs) {
-            QThread::msleep(50);
+            kv::os::pauseBeforeRetry(attempt, true);
             continue;
         }
         break;

@@ -8,6 +8,7 @@
 #include "platform/db/big5.h"
 #include "platform/db/cursor.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlutil.h"
 
 namespace kv::runtime {
 
@@ -81,7 +82,7 @@ Value getbfldname(kv::db::DataSession& s, const QString& key, const QString& tab
         const int i = kv::db::findField(def->fields, c.trimmed());
         if (i < 0)
             return Value::text(QString());
-        cols << QStringLiteral("\"%1\"").arg(def->fields[size_t(i)].name);
+        cols << kv::db::sql::quoteId(def->fields[size_t(i)].name);
     }
     if (cols.isEmpty())
         return Value::text(QString());
@@ -89,8 +90,8 @@ Value getbfldname(kv::db::DataSession& s, const QString& key, const QString& tab
     const int slot = s.selectedSlot();
     const QString name = tempfile(QStringLiteral("C"));
     s.selectSlot(0);
-    kv::db::Cursor* q = s.query(QStringLiteral("SELECT %1 FROM \"%2\" WHERE kv_eqpadded(\"%3\", ?, ?)")
-                                    .arg(cols.join(u','), def->name, keyField.name),
+    kv::db::Cursor* q = s.query(QStringLiteral("SELECT %1 FROM %2 WHERE kv_eqpadded(%3, ?, ?)")
+                                    .arg(cols.join(u','), kv::db::sql::quoteId(def->name), kv::db::sql::quoteId(keyField.name)),
                                 // as a memo, so that the key keeps its trailing blanks
                                 {Value::memo(key), Value::integer(width)}, name);
     Value result = Value::text(QString());

@@ -1,7 +1,11 @@
 // schema/kvsetup.cpp: the installer's step that builds both databases, empty, in the folder
-// data beneath the current working folder. Prints the progress notes; on failure prints the
-// message and exits with 1, leaving the databases as they were.
+// data beneath the current working folder, and, when given a dictionary file, fills the
+// keyboard dictionary from it:
+//     kvsetup [DICTIONARY]
+// Prints the progress notes; on failure prints the message and exits with 1, leaving the
+// databases as they were.
 #include "schema/index.h"
+#include "schema/wordsetfill.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +21,15 @@ int main(int argc, char* argv[])
     if (!ok) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
+    }
+    if (argc > 1) {
+        qint64 added = 0;
+        if (!kv::schema::fillWordset(kv::schema::dataFolderOf(QDir::currentPath()), QString::fromLocal8Bit(argv[1]),
+                                     &added, &error)) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+        std::printf("Filled table WORDSET: %lld rows.\n", qlonglong(added));
     }
     return 0;
 }

@@ -10,6 +10,7 @@ packages=(
     libxlsxwriter-dev zlib1g-dev libcurl4-openssl-dev libopencc-dev
     unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql-15 socat
     fonts-noto-cjk qt6-translations-l10n
+    libchewing3-dev libchewing3-data
     xdg-utils python3-aiosmtpd openssl
 )
 

@@ -15,16 +15,20 @@ mkdir -p "$2"
 workdir=$(cd "$2" && pwd)
 [ -f "$workdir/sysinit.ovl" ] && exit 0
 setup=$build/schema/kvsetup
-if [ ! -x "$setup" ]; then
-    echo "$0: $setup is not built" >&2
-    exit 1
-fi
-for d in rpt prg DOC jpg; do
+dictionary=$build/schema/wordset.txt
+for f in "$setup" "$dictionary"; do
+    if [ ! -e "$f" ]; then
+        echo "$0: $f is not built" >&2
+        exit 1
+    fi
+done
+for d in rpt prg DOC jpg licenses; do
     if [ -d "$root/install/$d" ]; then
         cp -r "$root/install/$d" "$workdir/"
     fi
 done
-(cd "$workdir" && "$setup")
+# Both databases, and the keyboard dictionary's rows from the build.
+(cd "$workdir" && "$setup" "$dictionary")
 if [ -f "$root/install/sysinit.ovl" ]; then
     # Copied beside its name and renamed, so a settings file is either whole or not there.
     cp "$root/install/sysinit.ovl" "$workdir/sysinit.ovl.part"

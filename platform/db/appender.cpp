@@ -62,13 +62,9 @@ Appender::Appender(DataSession& s, const QString& table, const QStringList& colu
     stmt_ = statementFor(batch_);
 }
 
-Appender::~Appender()
-{
-    sqlite3_finalize(stmt_);
-    sqlite3_finalize(tail_);
-}
+Appender::~Appender() = default;
 
-sqlite3_stmt* Appender::statementFor(int rows)
+std::unique_ptr<sql::Statement> Appender::statementFor(int rows)
 {
     QString row = QStringLiteral("(");
     for (size_t i = 0; i < fields_.size(); ++i)
@@ -77,13 +73,7 @@ sqlite3_stmt* Appender::statementFor(int rows)
     QString text = insertHead_;
     for (int r = 0; r < rows; ++r)
         text += r ? u',' + row : row;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s_.handle(), text.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        error_ = sql::lastError(s_.handle());
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    return st;
+    return s_.prepare(text, &error_);
 }
 
 Appender::Cell& Appender::cell(int col)
@@ -286,17 +276,17 @@ bool Appender::finish()
 
 bool Appender::write(int rows)
 {
-    sqlite3_stmt* st = stmt_;
+    sql::Statement* statement = stmt_.get();
     if (rows != batch_) {
         if (!tail_ || tailRows_ != rows) {
-            sqlite3_finalize(tail_);
             tail_ = statementFor(rows);
             tailRows_ = rows;
         }
-        st = tail_;
+        statement = tail_.get();
     }
-    if (!st)
+    if (!statement)
         return false;
+    sqlite3_stmt* st = statement->handle();
     const size_t n = fields_.size();
     for (size_t i = 0; i < size_t(rows) * n; ++i) {
         const Cell& c = cells_[i];
@@ -313,13 +303,13 @@ bool Appender::write(int rows)
         case Cell::Int: sqlite3_bind_int64(st, p, c.integer); break;
         }
     }
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
+    const bool ok = statement->run();
+    statement->reset();
     ++batchNo_;
     heldSize_ = 0;
     rows_ = 0;
-    if (rc != SQLITE_DONE) {
-        error_ = sql::lastError(s_.handle());
+    if (!ok) {
+        error_ = statement->error();
         return false;
     }
     return true;

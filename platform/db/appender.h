@@ -9,11 +9,15 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
 
 namespace kv::db {
+
+namespace sql {
+class Statement;
+}
 
 class DataSession;
 
@@ -77,7 +81,7 @@ private:
     void putBytes(Cell& c, Cell::Kind kind, const char* data, qsizetype n);
     void refuse(int col, const Value& v);
     bool write(int rows);
-    sqlite3_stmt* statementFor(int rows);
+    std::unique_ptr<sql::Statement> statementFor(int rows);
 
     DataSession& s_;
     QString table_;
@@ -90,8 +94,8 @@ private:
     int rows_ = 0;              // rows held
     quint32 batchNo_ = 1;       // counts the statements written
     int batch_ = 1;             // rows a full statement writes
-    sqlite3_stmt* stmt_ = nullptr;  // for a full batch
-    sqlite3_stmt* tail_ = nullptr;  // for the last rows
+    std::unique_ptr<sql::Statement> stmt_; // for a full batch
+    std::unique_ptr<sql::Statement> tail_; // for the last rows
     int tailRows_ = 0;
     QString refused_;           // why the row being built cannot be added
     QString error_;

@@ -49,19 +49,7 @@ QStringList listFromJson(const QString& s)
     return r;
 }
 
-struct Stmt
-{
-    sqlite3_stmt* st = nullptr;
-    Stmt(sqlite3* db, const QString& text) { sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &st, nullptr); }
-    ~Stmt() { sqlite3_finalize(st); }
-    bool ok() const { return st != nullptr; }
-    bool next() { return st && sqlite3_step(st) == SQLITE_ROW; }
-    QString text(int c) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        return p ? QString::fromUtf8(p) : QString();
-    }
-};
+using Stmt = sql::Statement;
 
 } // namespace
 
@@ -87,7 +75,13 @@ static sqlite3* openDb(const QString& path, int flags, QString* error)
     }
     sql::registerAll(db);
     sqlite3_busy_timeout(db, 60000);
-    sql::execSimple(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"), nullptr);
+    QString e;
+    if (!sql::execSimple(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"), &e)) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1: %2").arg(path, e);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
     return db;
 }
 
@@ -174,12 +168,12 @@ bool Container::createTable(const TableDef& def, QString* error)
     bool ok = true;
     {
         Stmt del(db_, QStringLiteral("DELETE FROM _kv_tags WHERE tablename = ?"));
-        const QByteArray n = def.name.toUtf8();
-        sqlite3_bind_text(del.st, 1, n.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(del.st);
+        del.bindText(1, def.name);
         Stmt ins(db_, QStringLiteral("INSERT OR IGNORE INTO _kv_tables(name) VALUES(?)"));
-        sqlite3_bind_text(ins.st, 1, n.constData(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(ins.st) == SQLITE_DONE;
+        ins.bindText(1, def.name);
+        ok = del.run() && ins.run();
+        if (!ok && error)
+            *error = del.failed() ? del.error() : ins.error();
     }
     int position = 0;
     for (const TagDef& tag : def.tags) {
@@ -202,16 +196,17 @@ bool Container::createTable(const TableDef& def, QString* error)
             break;
         }
         Stmt ins(db_, QStringLiteral("INSERT INTO _kv_tags VALUES(?, ?, ?, ?, ?)"));
-        const QByteArray t = def.name.toUtf8(), n = tag.name.toUtf8(), e = tag.expression.toUtf8(),
-                         c = listJson(tag.columns).toUtf8();
-        sqlite3_bind_text(ins.st, 1, t.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(ins.st, 2, ++position);
-        sqlite3_bind_text(ins.st, 3, n.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins.st, 4, e.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins.st, 5, c.constData(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(ins.st) == SQLITE_DONE;
-        if (!ok)
+        ins.bindText(1, def.name);
+        ins.bindInt64(2, ++position);
+        ins.bindText(3, tag.name);
+        ins.bindText(4, tag.expression);
+        ins.bindText(5, listJson(tag.columns));
+        ok = ins.run();
+        if (!ok) {
+            if (error)
+                *error = ins.error();
             break;
+        }
     }
     if (!ok) {
         if (error && error->isEmpty())
@@ -248,7 +243,7 @@ bool Container::createView(const ViewDef& def, QString* error)
         Stmt st(db_, probe);
         if (!st.ok()) {
             if (error)
-                *error = QStringLiteral("View %1: %2").arg(def.name, sql::lastError(db_));
+                *error = QStringLiteral("View %1: %2").arg(def.name, st.error());
             return false;
         }
     }
@@ -278,23 +273,21 @@ bool Container::createView(const ViewDef& def, QString* error)
     }
     Stmt ins(db_, QStringLiteral("INSERT OR REPLACE INTO _kv_views(name, basetable, where_sql, order_by, params, keyfields,"
                                  " updatable, sendupdates, settings, fieldsettings) VALUES(?,?,?,?,?,?,?,?,?,?)"));
-    const QList<QByteArray> texts{def.name.toUtf8(),
-                                  def.baseTable.toUtf8(),
-                                  def.where.toUtf8(),
-                                  listJson(def.orderBy).toUtf8(),
-                                  QJsonDocument(params).toJson(QJsonDocument::Compact),
-                                  listJson(def.keyFields).toUtf8(),
-                                  listJson(def.updatableFields).toUtf8()};
+    const QStringList texts{def.name,
+                            def.baseTable,
+                            def.where,
+                            listJson(def.orderBy),
+                            QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact)),
+                            listJson(def.keyFields),
+                            listJson(def.updatableFields)};
     for (int i = 0; i < texts.size(); ++i)
-        sqlite3_bind_text(ins.st, i + 1, texts[i].constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(ins.st, 8, def.sendUpdates ? 1 : 0);
-    const QByteArray s = QJsonDocument(settings).toJson(QJsonDocument::Compact);
-    const QByteArray fs = QJsonDocument(fieldSettings).toJson(QJsonDocument::Compact);
-    sqlite3_bind_text(ins.st, 9, s.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(ins.st, 10, fs.constData(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(ins.st) != SQLITE_DONE) {
+        ins.bindText(i + 1, texts[i]);
+    ins.bindInt64(8, def.sendUpdates ? 1 : 0);
+    ins.bindText(9, QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+    ins.bindText(10, QString::fromUtf8(QJsonDocument(fieldSettings).toJson(QJsonDocument::Compact)));
+    if (!ins.run()) {
         if (error)
-            *error = sql::lastError(db_);
+            *error = ins.error();
         return false;
     }
     return true;
@@ -321,9 +314,8 @@ QStringList Container::readViews(sqlite3* db, const QString& schema)
 int Container::tableId(sqlite3* db, const QString& schema, const QString& name)
 {
     Stmt st(db, QStringLiteral("SELECT id FROM %1_kv_tables WHERE name = ?").arg(schemaPrefix(schema)));
-    const QByteArray n = name.toUtf8();
-    sqlite3_bind_text(st.st, 1, n.constData(), -1, SQLITE_TRANSIENT);
-    return st.next() ? sqlite3_column_int(st.st, 0) : 0;
+    st.bindText(1, name);
+    return st.next() ? int(st.int64(0)) : 0;
 }
 
 std::optional<TableDef> Container::readTable(sqlite3* db, const QString& schema, const QString& name)
@@ -333,8 +325,7 @@ std::optional<TableDef> Container::readTable(sqlite3* db, const QString& schema,
     TableDef def;
     {
         Stmt st(db, QStringLiteral("SELECT name FROM %1_kv_tables WHERE name = ?").arg(schemaPrefix(schema)));
-        const QByteArray n = name.toUtf8();
-        sqlite3_bind_text(st.st, 1, n.constData(), -1, SQLITE_TRANSIENT);
+        st.bindText(1, name);
         if (!st.next())
             return std::nullopt;
         def.name = st.text(0);
@@ -354,8 +345,7 @@ std::optional<TableDef> Container::readTable(sqlite3* db, const QString& schema,
     {
         Stmt st(db, QStringLiteral("SELECT name, expression, columns FROM %1_kv_tags WHERE tablename = ? ORDER BY position")
                         .arg(schemaPrefix(schema)));
-        const QByteArray n = def.name.toUtf8();
-        sqlite3_bind_text(st.st, 1, n.constData(), -1, SQLITE_TRANSIENT);
+        st.bindText(1, def.name);
         while (st.next())
             def.tags.push_back(TagDef{st.text(0), st.text(1), listFromJson(st.text(2))});
     }
@@ -367,8 +357,7 @@ std::optional<ViewDef> Container::readView(sqlite3* db, const QString& schema, c
     Stmt st(db, QStringLiteral("SELECT name, basetable, where_sql, order_by, params, keyfields, updatable, sendupdates, settings"
                                " FROM %1_kv_views WHERE name = ?")
                     .arg(schemaPrefix(schema)));
-    const QByteArray n = name.toUtf8();
-    sqlite3_bind_text(st.st, 1, n.constData(), -1, SQLITE_TRANSIENT);
+    st.bindText(1, name);
     if (!st.next())
         return std::nullopt;
     ViewDef v;
@@ -380,7 +369,7 @@ std::optional<ViewDef> Container::readView(sqlite3* db, const QString& schema, c
         v.params.push_back(ViewParam{p[QStringLiteral("name")].toString(), p[QStringLiteral("source")].toString()});
     v.keyFields = listFromJson(st.text(5));
     v.updatableFields = listFromJson(st.text(6));
-    v.sendUpdates = sqlite3_column_int(st.st, 7) != 0;
+    v.sendUpdates = st.int64(7) != 0;
     for (const auto& s : QJsonDocument::fromJson(st.text(8).toUtf8()).array())
         v.settings.append({s[0].toString(), s[1].toString()});
     return v;
@@ -395,8 +384,7 @@ std::vector<ViewFieldSettings> Container::viewFields(const QString& view) const
 {
     std::vector<ViewFieldSettings> r;
     Stmt st(db_, QStringLiteral("SELECT fieldsettings FROM _kv_views WHERE name = ?"));
-    const QByteArray n = view.toUtf8();
-    sqlite3_bind_text(st.st, 1, n.constData(), -1, SQLITE_TRANSIENT);
+    st.bindText(1, view);
     if (!st.next())
         return r;
     for (const auto& f : QJsonDocument::fromJson(st.text(0).toUtf8()).array())
@@ -411,7 +399,7 @@ qint64 Container::rowCount(const QString& t) const
     if (!sql::isPlainName(t))
         return -1;
     Stmt st(db_, QStringLiteral("SELECT count(*) FROM %1").arg(sql::quoteId(t)));
-    return st.next() ? sqlite3_column_int64(st.st, 0) : -1;
+    return st.next() ? st.int64(0) : -1;
 }
 
 bool Container::pack(const QString& t, QString* error)

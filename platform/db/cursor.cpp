@@ -1,7 +1,7 @@
-// platform/db/cursor.cpp
+// platform/db/cursor.cpp: the record pointer, reading the rows, fields and writes, locks and
+// copying. The buffer lives in cursorbuffer.cpp, order, seek and locate in cursorseek.cpp.
 #include "platform/db/cursor.h"
 
-#include "platform/db/big5.h"
 #include "platform/db/container.h"
 #include "platform/db/lockfile.h"
 #include "platform/db/sqlutil.h"
@@ -17,43 +17,8 @@ namespace kv::db {
 namespace {
 
 constexpr qint64 kPage = 256;          // rows read in one go
-constexpr qint64 kMaxLoaded = 50000;   // unchanged rows kept in memory beyond that are dropped
-
-int compareValues(const Value& a, const Value& b)
-{
-    if (a.isTextual() || b.isTextual())
-        return big5Compare(a.toText(), b.toText());
-    if (a.isNumeric() || b.isNumeric()) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Date || a.kind() == ValueKind::DateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        if (x.isValid() != y.isValid())
-            return x.isValid() ? 1 : -1;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Logical)
-        return int(a.toBool()) - int(b.toBool());
-    return 0;
-}
 
 } // namespace
-
-struct Cursor::Snapshot
-{
-    struct Entry
-    {
-        size_t index;
-        qint64 recno;
-        RowState state;
-        bool gone;
-        std::unique_ptr<RowData> data;
-    };
-    size_t size = 0;
-    bool unbuffered = false;
-    std::vector<Entry> entries;
-};
 
 Cursor::Cursor(DataSession& s, Kind kind, const QString& alias, const DataSession::TableRef& ref, FieldList fields)
     : session_(s), kind_(kind), alias_(alias), ref_(ref), fields_(std::move(fields))
@@ -83,9 +48,17 @@ int Cursor::fieldIndex(QStringView name) const
 
 // --- reading the rows ----------------------------------------------------------------------------
 
-static QString qualified(const DataSession::TableRef& ref)
+QString Cursor::qualified() const
 {
-    return sql::quoteId(ref.schema) + u'.' + sql::quoteId(ref.table);
+    return sql::quoteId(ref_.schema) + u'.' + sql::quoteId(ref_.table);
+}
+
+bool Cursor::failWith(QString* error, const QString& msg) const
+{
+    lastError_ = msg;
+    if (error)
+        *error = msg;
+    return false;
 }
 
 QString Cursor::whereSql() const
@@ -118,20 +91,20 @@ QString Cursor::orderSql() const
     return QStringLiteral(" ORDER BY ") + quoted.join(u", ");
 }
 
-void Cursor::bindWhere(sqlite3_stmt* st, int) const
+void Cursor::bindWhere(sql::Statement& st) const
 {
     if (view_) {
         for (size_t i = 0; i < view_->params.size() && i < viewParams_.size(); ++i) {
-            const int idx = sqlite3_bind_parameter_index(st, (u':' + view_->params[i].name).toUtf8().constData());
+            const int idx = st.parameterIndex(u':' + view_->params[i].name);
             if (idx > 0)
-                sql::bind(st, idx, viewParams_[i]);
+                st.bind(idx, viewParams_[i]);
         }
     }
     size_t next = 0;
-    const int n = sqlite3_bind_parameter_count(st);
+    const int n = st.parameterCount();
     for (int i = 1; i <= n && next < filterParams_.size(); ++i)
-        if (!sqlite3_bind_parameter_name(st, i))
-            sql::bind(st, i, filterParams_[next++]);
+        if (!st.parameterNamed(i))
+            st.bind(i, filterParams_[next++]);
 }
 
 bool Cursor::bindViewParams(QString* error)
@@ -162,39 +135,69 @@ bool Cursor::bindViewParams(QString* error)
 
 bool Cursor::loadList(QString* error)
 {
+    // A list that cannot be read leaves the rows as they were.
+    const QString text = QStringLiteral("SELECT _recno FROM %1%2%3").arg(qualified(), whereSql(), orderSql());
+    QString e;
+    sql::StatementLease st = session_.prepareCached(text, &e);
+    if (!st)
+        return failWith(error, e);
+    bindWhere(*st);
+    std::vector<Slot> list;
+    while (st->next()) {
+        Slot s;
+        s.recno = st->int64(0);
+        list.push_back(std::move(s));
+    }
+    if (st->failed())
+        return failWith(error, st->error());
+    slots_ = std::move(list);
     visible_ = -1;
-    slots_.clear();
     index_.clear();
     indexValid_ = false;
     loaded_ = 0;
     pos_ = 0;
-    const QString text = QStringLiteral("SELECT _recno FROM %1%2%3").arg(qualified(ref_), whereSql(), orderSql());
-    QString e;
-    sqlite3_stmt* st = session_.prepareCached(text, &e);
-    if (!st) {
-        lastError_ = e;
-        if (error)
-            *error = e;
-        return false;
-    }
-    bindWhere(st, 1);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Slot s;
-        s.recno = sqlite3_column_int64(st, 0);
-        slots_.push_back(std::move(s));
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-        lastError_ = sql::lastError(session_.handle());
-        if (error)
-            *error = lastError_;
-        return false;
-    }
     return true;
 }
 
-void Cursor::fetchPage(qint64 pos) const
+bool Cursor::reloadList(QString* error)
+{
+    // Pending changes and rows only this buffer knows stay, the pointer stays on its row.
+    const qint64 current = eof() ? 0 : recno();
+    const qint64 oldPos = pos_;
+    const bool oldBof = bof_;
+    std::vector<Slot> old = std::move(slots_);
+    auto recount = [this] {
+        indexValid_ = false;
+        visible_ = -1;
+        loaded_ = 0;
+        for (const Slot& s : slots_)
+            loaded_ += s.data ? 1 : 0;
+    };
+    QString e;
+    if (!loadList(&e)) {
+        slots_ = std::move(old);
+        pos_ = oldPos;
+        bof_ = oldBof;
+        recount();
+        return failWith(error, e);
+    }
+    QHash<qint64, size_t> at;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        at.insert(slots_[i].recno, i);
+    for (Slot& s : old) {
+        if (s.state == RowState::Unchanged && s.recno > 0)
+            continue;
+        if (auto it = at.find(s.recno); it != at.end())
+            slots_[*it] = std::move(s);
+        else
+            slots_.push_back(std::move(s));
+    }
+    recount();
+    placeOn(current);
+    return true;
+}
+
+bool Cursor::fetchPage(qint64 pos) const
 {
     const qint64 start = pos / kPage * kPage;
     const qint64 end = std::min<qint64>(start + kPage, qint64(slots_.size()));
@@ -205,65 +208,106 @@ void Cursor::fetchPage(qint64 pos) const
             where.insert(s.recno, i);
     }
     if (where.isEmpty())
-        return;
+        return true;
     QStringList cols{QStringLiteral("_recno")};
     for (const FieldDef& f : fields_)
         cols << sql::quoteId(f.name);
     QString marks = QStringLiteral("?");
     marks += QStringLiteral(",?").repeated(int(kPage) - 1);
     const QString text =
-        QStringLiteral("SELECT %1 FROM %2 WHERE _recno IN (%3)").arg(cols.join(u','), qualified(ref_), marks);
-    sqlite3_stmt* st = session_.prepareCached(text, nullptr);
-    if (!st)
-        return;
+        QStringLiteral("SELECT %1 FROM %2 WHERE _recno IN (%3)").arg(cols.join(u','), qualified(), marks);
+    QString e;
+    sql::StatementLease st = session_.prepareCached(text, &e);
+    if (!st) {
+        lastError_ = QStringLiteral("Cannot read %1: %2").arg(alias_, e);
+        return false;
+    }
     int b = 1;
     for (auto it = where.cbegin(); it != where.cend(); ++it)
-        sqlite3_bind_int64(st, b++, it.key());
+        st->bindInt64(b++, it.key());
     const int nf = int(fields_.size());
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const qint64 recno = sqlite3_column_int64(st, 0);
+    while (st->next()) {
+        const qint64 recno = st->int64(0);
         const qint64 i = where.value(recno, -1);
         if (i < 0)
             continue;
         auto d = std::make_unique<RowData>();
         d->values.reserve(size_t(nf));
         for (int f = 0; f < nf; ++f)
-            d->values.push_back(sql::read(st, f + 1, fields_[size_t(f)]));
+            d->values.push_back(st->value(f + 1, fields_[size_t(f)]));
         slots_[size_t(i)].data = std::move(d);
         ++loaded_;
         where.remove(recno);
     }
-    sqlite3_reset(st);
-    // Rows another session removed since the cursor was read.
-    for (auto it = where.cbegin(); it != where.cend(); ++it)
-        slots_[size_t(it.value())].gone = true;
-    if (!where.isEmpty())
-        visible_ = -1;
+    bool complete = !st->failed();
+    if (!complete) {
+        // Busy, or an I/O error: the rows not read are still there, to be read again later.
+        lastError_ = QStringLiteral("Cannot read %1: %2").arg(alias_, st->error());
+    } else {
+        // Read to its end: what did not come back was removed by another session.
+        for (auto it = where.cbegin(); it != where.cend(); ++it)
+            slots_[size_t(it.value())].gone = true;
+        if (!where.isEmpty())
+            visible_ = -1;
+    }
     evictIfNeeded();
+    return complete;
 }
 
 void Cursor::evictIfNeeded() const
 {
-    if (loaded_ <= kMaxLoaded)
+    if (loaded_ <= maxLoaded_)
         return;
-    const qint64 keep = kPage * 4;
+    // Rows around the pointer and around the row just handed out stay.
+    const qint64 keep = std::min(kPage * 4, std::max<qint64>(1, maxLoaded_ / 4));
     for (qint64 i = 0; i < qint64(slots_.size()); ++i) {
         Slot& s = slots_[size_t(i)];
-        if (s.data && s.state == RowState::Unchanged && s.recno > 0 && std::abs(i - pos_) > keep) {
+        if (s.data && s.state == RowState::Unchanged && s.recno > 0 && std::abs(i - pos_) > keep
+            && std::abs(i - pinned_) > keep && !heldByTransaction(s.recno)) {
             s.data.reset();
             --loaded_;
         }
     }
 }
 
-bool Cursor::ensureLoaded(qint64 pos) const
+void Cursor::setRowCacheLimit(qint64 rows)
+{
+    maxLoaded_ = std::max<qint64>(1, rows);
+    evictIfNeeded();
+}
+
+const Cursor::RowData* Cursor::rowAt(qint64 pos) const
 {
     if (pos < 0 || pos >= qint64(slots_.size()))
-        return false;
+        return nullptr;
+    pinned_ = pos;
     const Slot& s = slots_[size_t(pos)];
-    if (!s.data && s.recno > 0 && !s.gone)
-        fetchPage(pos);
-    return !slots_[size_t(pos)].gone;
+    if (!s.data && s.recno > 0 && !s.gone && !fetchPage(pos))
+        return nullptr;
+    return s.gone ? nullptr : s.data.get();
+}
+
+Cursor::Shown Cursor::shownAt(qint64 pos) const
+{
+    if (pos < 0 || pos >= qint64(slots_.size()) || slots_[size_t(pos)].state == RowState::Deleted)
+        return Shown::No;
+    if (rowAt(pos))
+        return Shown::Yes;
+    return slots_[size_t(pos)].gone ? Shown::No : Shown::Unreadable;
+}
+
+qint64 Cursor::firstShown(qint64 from, int direction, bool* unreadable) const
+{
+    const qint64 n = qint64(slots_.size());
+    *unreadable = false;
+    for (qint64 p = from; p >= 0 && p < n; p += direction) {
+        switch (shownAt(p)) {
+        case Shown::Yes: return p;
+        case Shown::No: break;
+        case Shown::Unreadable: *unreadable = true; return p;
+        }
+    }
+    return direction > 0 ? n : -1;
 }
 
 // --- record pointer --------------------------------------------------------------------------------
@@ -294,73 +338,77 @@ bool Cursor::leaveRow()
         return true;
     UpdateFailure f;
     if (!tableUpdate(false, false, &f)) {
-        lastError_ = f.message;
+        lastError_ = f.conflict ? f.message : QStringLiteral("%1, row %2: %3").arg(alias_).arg(f.recno).arg(f.message);
         return false;
     }
     return true;
 }
 
-bool Cursor::moveTo(qint64 p, int direction)
+void Cursor::placeOn(qint64 recno)
 {
-    leaveRow();
     const qint64 n = qint64(slots_.size());
-    while (p >= 0 && p < n && !visibleAt(p))
-        p += direction;
-    if (p < 0) {
-        bof_ = true;
-        // On top of the first visible row.
-        qint64 q = 0;
-        while (q < n && !visibleAt(q))
-            ++q;
-        pos_ = q;
-        return false;
+    bof_ = false;
+    if (recno != 0) {
+        if (const qint64 i = slotOf(recno); i >= 0 && shownAt(i) != Shown::No) {
+            pos_ = i;
+            return;
+        }
     }
-    pos_ = std::min(p, n);
-    return pos_ < n;
+    bool unreadable = false;
+    pos_ = firstShown(0, 1, &unreadable); // a row that could not be read is still a place to be
+    bof_ = pos_ >= n;
 }
 
 bool Cursor::goTop()
 {
-    const bool ok = moveTo(0, 1);
-    bof_ = !ok;
-    return ok;
+    if (!leaveRow())
+        return false;
+    bool unreadable = false;
+    const qint64 p = firstShown(0, 1, &unreadable);
+    if (unreadable)
+        return false;
+    pos_ = p;
+    bof_ = p >= qint64(slots_.size());
+    return !bof_;
 }
 
 bool Cursor::goBottom()
 {
-    const bool ok = moveTo(qint64(slots_.size()) - 1, -1);
-    bof_ = !ok;
-    if (!ok)
-        pos_ = qint64(slots_.size());
-    return ok;
+    if (!leaveRow())
+        return false;
+    bool unreadable = false;
+    const qint64 p = firstShown(qint64(slots_.size()) - 1, -1, &unreadable);
+    if (unreadable)
+        return false;
+    bof_ = p < 0;
+    pos_ = bof_ ? qint64(slots_.size()) : p;
+    return !bof_;
 }
 
 bool Cursor::skip(qint64 rows)
 {
     if (rows == 0)
         return !eof();
-    if (rows > 0) {
-        bof_ = false;
-        qint64 p = pos_;
-        for (qint64 k = 0; k < rows && p < qint64(slots_.size()); ++k) {
-            ++p;
-            while (p < qint64(slots_.size()) && !visibleAt(p))
-                ++p;
-        }
-        return moveTo(p, 1);
-    }
-    qint64 p = std::min(pos_, qint64(slots_.size()));
-    for (qint64 k = 0; k < -rows && p >= 0; ++k) {
-        --p;
-        while (p >= 0 && !visibleAt(p))
-            --p;
+    if (!leaveRow())
+        return false;
+    const qint64 n = qint64(slots_.size());
+    const int direction = rows > 0 ? 1 : -1;
+    qint64 p = std::min(pos_, n);
+    bool unreadable = false;
+    for (qint64 k = 0; k < std::abs(rows) && (direction > 0 ? p < n : p >= 0); ++k) {
+        p = firstShown(p + direction, direction, &unreadable);
+        if (unreadable)
+            return false; // the pointer stays; lastError() says why
     }
     if (p < 0) {
-        moveTo(-1, -1);
+        // Ran into the beginning: on top of the first row shown.
+        bof_ = true;
+        pos_ = firstShown(0, 1, &unreadable);
         return false;
     }
     bof_ = false;
-    return moveTo(p, -1);
+    pos_ = std::min(p, n);
+    return pos_ < n;
 }
 
 void Cursor::rebuildIndex() const
@@ -381,14 +429,18 @@ qint64 Cursor::slotOf(qint64 recno) const
 
 bool Cursor::go(qint64 recno)
 {
-    const qint64 i = slotOf(recno);
-    if (i < 0 || !visibleAt(i)) {
-        leaveRow();
-        pos_ = qint64(slots_.size());
+    if (!leaveRow())
         return false;
+    const qint64 i = slotOf(recno);
+    switch (shownAt(i)) {
+    case Shown::Yes:
+        pos_ = i;
+        bof_ = false;
+        return true;
+    case Shown::No: pos_ = qint64(slots_.size()); return false;
+    case Shown::Unreadable: return false;
     }
-    bof_ = false;
-    return moveTo(i, 1);
+    return false;
 }
 
 // --- fields --------------------------------------------------------------------------------------
@@ -397,13 +449,15 @@ Value Cursor::field(int i) const
 {
     if (i < 0 || i >= int(fields_.size()))
         return {};
-    if (eof() || pos_ < 0 || !ensureLoaded(pos_)) {
-        // A deleted current row still shows its values until the pointer moves.
-        if (!eof() && pos_ >= 0 && slots_[size_t(pos_)].data)
-            return slots_[size_t(pos_)].data->values[size_t(i)];
+    if (eof() || pos_ < 0)
         return fields_[size_t(i)].blank();
-    }
-    return slots_[size_t(pos_)].data->values[size_t(i)];
+    if (const RowData* d = rowAt(pos_))
+        return d->values[size_t(i)];
+    // A row deleted here still shows its values until the pointer moves; a row that could not
+    // be read shows blanks (lastError() says why).
+    if (const Slot& s = slots_[size_t(pos_)]; s.data)
+        return s.data->values[size_t(i)];
+    return fields_[size_t(i)].blank();
 }
 
 Value Cursor::field(QStringView name) const
@@ -420,6 +474,14 @@ std::vector<Value> Cursor::row() const
     return r;
 }
 
+const Cursor::RowData* Cursor::currentRow(QString* error) const
+{
+    const RowData* d = eof() ? nullptr : rowAt(pos_);
+    if (!d)
+        failWith(error, eof() || slots_[size_t(pos_)].gone ? QStringLiteral("No current row in %1.").arg(alias_) : lastError_);
+    return d;
+}
+
 bool Cursor::fitValue(int i, const Value& in, Value* out, QString* error) const
 {
     QString e;
@@ -431,40 +493,30 @@ bool Cursor::fitValue(int i, const Value& in, Value* out, QString* error) const
     return true;
 }
 
-static bool failWith(QString* error, QString* last, const QString& msg)
-{
-    *last = msg;
-    if (error)
-        *error = msg;
-    return false;
-}
-
 bool Cursor::replace(int i, const Value& v, QString* error)
 {
     if (i < 0 || i >= int(fields_.size()))
-        return failWith(error, &lastError_, QStringLiteral("Variable is not found in table %1.").arg(tableName_));
-    if (eof() || !ensureLoaded(pos_))
-        return failWith(error, &lastError_, QStringLiteral("No current row in %1.").arg(alias_));
+        return failWith(error, QStringLiteral("Variable is not found in table %1.").arg(tableName_));
+    if (!currentRow(error))
+        return false;
     Value fitted;
     QString e;
     if (!fitValue(i, v, &fitted, &e))
-        return failWith(error, &lastError_, e);
+        return failWith(error, e);
     Slot& s = slots_[size_t(pos_)];
     if (s.state == RowState::Deleted)
-        return failWith(error, &lastError_, QStringLiteral("The row of %1 is deleted.").arg(alias_));
+        return failWith(error, QStringLiteral("The row of %1 is deleted.").arg(alias_));
     const bool through = buffering_ == Buffering::None && kind_ != Kind::View;
     if (through) {
         const QString text = QStringLiteral("UPDATE %1 SET %2 = ? WHERE _recno = ?")
-                                 .arg(qualified(ref_), sql::quoteId(fields_[size_t(i)].name));
-        sqlite3_stmt* st = session_.prepareCached(text, &e);
+                                 .arg(qualified(), sql::quoteId(fields_[size_t(i)].name));
+        sql::StatementLease st = session_.prepareCached(text, &e);
         if (!st)
-            return failWith(error, &lastError_, e);
-        sql::bind(st, 1, fitted);
-        sqlite3_bind_int64(st, 2, s.recno);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            return failWith(error, &lastError_, sql::lastError(session_.handle()));
+            return failWith(error, e);
+        st->bind(1, fitted);
+        st->bindInt64(2, s.recno);
+        if (!st->run())
+            return failWith(error, st->error());
         session_.noteWrite(this);
         s.data->values[size_t(i)] = fitted;
         return true;
@@ -490,7 +542,7 @@ bool Cursor::replace(QStringView name, const Value& v, QString* error)
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        return failWith(error, &lastError_, QStringLiteral("Variable '%1' is not found in table %2.").arg(name.toString(), tableName_));
+        return failWith(error, QStringLiteral("Variable '%1' is not found in table %2.").arg(name.toString(), tableName_));
     return replace(i, v, error);
 }
 
@@ -503,10 +555,10 @@ qint64 Cursor::insertRow(const std::vector<Value>& values, QString* error)
                 names << sql::quoteId(f.name);
                 marks << QStringLiteral("?");
             }
-            insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualified(ref_), names.join(u','), marks.join(u','));
+            insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualified(), names.join(u','), marks.join(u','));
         }
         QString e;
-        insertStmt_ = session_.prepareCached(insertSql_, &e);
+        insertStmt_ = session_.prepareCached(insertSql_, &e).shared();
         insertGen_ = session_.statementGeneration();
         if (!insertStmt_) {
             if (error)
@@ -514,14 +566,14 @@ qint64 Cursor::insertRow(const std::vector<Value>& values, QString* error)
             return -1;
         }
     }
-    sqlite3_stmt* st = insertStmt_;
+    sql::Statement& st = *insertStmt_;
     for (size_t i = 0; i < values.size(); ++i)
-        sql::bind(st, int(i) + 1, values[i]);
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
+        st.bind(int(i) + 1, values[i]);
+    const bool ok = st.run();
+    st.reset();
+    if (!ok) {
         if (error)
-            *error = sql::lastError(session_.handle());
+            *error = st.error();
         return -1;
     }
     return sqlite3_last_insert_rowid(session_.handle());
@@ -538,8 +590,8 @@ bool Cursor::appendBlank(QString* error)
 
 bool Cursor::append(const std::vector<Value>& values, QString* error)
 {
-    if (!leaveRow() && buffering_ == Buffering::Row)
-        return failWith(error, &lastError_, lastError_);
+    if (!leaveRow())
+        return failWith(error, lastError_);
     auto d = std::make_unique<RowData>();
     d->values.reserve(fields_.size());
     QString e;
@@ -550,14 +602,14 @@ bool Cursor::append(const std::vector<Value>& values, QString* error)
         }
         Value fitted;
         if (!fitValue(int(i), values[i], &fitted, &e))
-            return failWith(error, &lastError_, e);
+            return failWith(error, e);
         d->values.push_back(std::move(fitted));
     }
     Slot s;
     if (buffering_ == Buffering::None && kind_ != Kind::View) {
         s.recno = insertRow(d->values, &e);
         if (s.recno < 0)
-            return failWith(error, &lastError_, e);
+            return failWith(error, e);
         session_.noteWrite(this);
         // The row left behind is stored: it is read again when the pointer comes back.
         if (!eof() && pos_ >= 0) {
@@ -585,20 +637,18 @@ bool Cursor::append(const std::vector<Value>& values, QString* error)
 
 bool Cursor::deleteRow(QString* error)
 {
-    if (eof() || !ensureLoaded(pos_))
-        return failWith(error, &lastError_, QStringLiteral("No current row in %1.").arg(alias_));
+    if (!currentRow(error))
+        return false;
     Slot& s = slots_[size_t(pos_)];
     visible_ = -1;
     if (buffering_ == Buffering::None && kind_ != Kind::View) {
         QString e;
-        sqlite3_stmt* st = session_.prepareCached(QStringLiteral("DELETE FROM %1 WHERE _recno = ?").arg(qualified(ref_)), &e);
+        sql::StatementLease st = session_.prepareCached(QStringLiteral("DELETE FROM %1 WHERE _recno = ?").arg(qualified()), &e);
         if (!st)
-            return failWith(error, &lastError_, e);
-        sqlite3_bind_int64(st, 1, s.recno);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            return failWith(error, &lastError_, sql::lastError(session_.handle()));
+            return failWith(error, e);
+        st->bindInt64(1, s.recno);
+        if (!st->run())
+            return failWith(error, st->error());
         session_.noteWrite(this);
         s.gone = true;
         return true;
@@ -617,656 +667,25 @@ qint64 Cursor::deleteWhere(const std::function<bool(const Cursor&)>& condition, 
     qint64 n = 0;
     const qint64 saved = pos_;
     for (qint64 p = 0; p < qint64(slots_.size()); ++p) {
-        if (!visibleAt(p))
+        const Shown shown = shownAt(p);
+        if (shown == Shown::Unreadable) {
+            pos_ = saved;
+            failWith(error, lastError_);
+            return -1;
+        }
+        if (shown == Shown::No)
             continue;
         pos_ = p;
         if (condition(*this)) {
-            if (!deleteRow(error))
+            if (!deleteRow(error)) {
+                pos_ = saved;
                 return -1;
+            }
             ++n;
         }
     }
     pos_ = saved;
     return n;
-}
-
-// --- order, seek, locate, filter -----------------------------------------------------------------
-
-QStringList Cursor::tags() const
-{
-    QStringList r;
-    for (const TagDef& t : tags_)
-        r << t.name;
-    return r;
-}
-
-bool Cursor::setOrder(const QString& tag, QString* error)
-{
-    if (!tag.isEmpty()) {
-        auto it = std::find_if(tags_.begin(), tags_.end(),
-                               [&](const TagDef& t) { return t.name.compare(tag, Qt::CaseInsensitive) == 0; });
-        if (it == tags_.end())
-            return failWith(error, &lastError_, QStringLiteral("Index tag '%1' is not found.").arg(tag));
-        order_ = it->name;
-    } else {
-        order_.clear();
-    }
-    // Keep pending changes and the current row across the new order.
-    const qint64 current = eof() ? 0 : recno();
-    std::vector<Slot> keep;
-    for (Slot& s : slots_)
-        if (s.state != RowState::Unchanged || s.recno < 0 || s.gone)
-            keep.push_back(std::move(s));
-    QString e;
-    if (!loadList(&e))
-        return failWith(error, &lastError_, e);
-    QHash<qint64, size_t> at;
-    for (size_t i = 0; i < slots_.size(); ++i)
-        at.insert(slots_[i].recno, i);
-    for (Slot& s : keep) {
-        if (auto it = at.find(s.recno); it != at.end())
-            slots_[*it] = std::move(s);
-        else if (s.recno < 0 || s.state != RowState::Unchanged)
-            slots_.push_back(std::move(s));
-    }
-    indexValid_ = false;
-    visible_ = -1;
-    loaded_ = 0;
-    for (const Slot& s : slots_)
-        loaded_ += s.data ? 1 : 0;
-    if (current == 0 || !go(current))
-        goTop();
-    return true;
-}
-
-bool Cursor::seek(const std::vector<Value>& key, bool nearMatch)
-{
-    found_ = false;
-    leaveRow();
-    const QStringList cols = orderColumns();
-    if (cols.isEmpty() || key.empty()) {
-        lastError_ = QStringLiteral("No index order is set for %1.").arg(alias_);
-        pos_ = qint64(slots_.size());
-        return false;
-    }
-    const int k = std::min<int>(int(key.size()), int(cols.size()));
-    std::vector<int> colIdx;
-    for (int c = 0; c < k; ++c)
-        colIdx.push_back(fieldIndex(cols[c]));
-    const bool exact = session_.rules().exactCompare;
-
-    // Rows that only this buffer knows, or keys changed in it, are searched in memory.
-    bool local = false;
-    for (const Slot& s : slots_) {
-        if (s.recno < 0) {
-            local = true;
-            break;
-        }
-        if (s.state == RowState::Modified && s.data)
-            for (const auto& o : s.data->originals)
-                if (std::find(colIdx.begin(), colIdx.end(), o.first) != colIdx.end())
-                    local = true;
-        if (local)
-            break;
-    }
-    auto keyMatches = [&](int cmpMode /*0 equal, 1 greater*/) -> bool {
-        for (int c = 0; c < k; ++c) {
-            const Value v = field(colIdx[size_t(c)]);
-            int r;
-            if (!exact && key[size_t(c)].isTextual() && v.isTextual()) {
-                const QString kt = rtrim(key[size_t(c)].toText());
-                r = big5Compare(QStringView(v.toText()).left(kt.size()), kt);
-            } else {
-                r = compareValues(v, key[size_t(c)]);
-            }
-            if (r != 0)
-                return cmpMode == 1 && r > 0;
-        }
-        return cmpMode == 0;
-    };
-    if (local) {
-        for (qint64 p = 0; p < qint64(slots_.size()); ++p) {
-            if (!visibleAt(p))
-                continue;
-            pos_ = p;
-            if (keyMatches(0)) {
-                found_ = true;
-                bof_ = false;
-                return true;
-            }
-        }
-        if (nearMatch) {
-            for (qint64 p = 0; p < qint64(slots_.size()); ++p) {
-                if (!visibleAt(p))
-                    continue;
-                pos_ = p;
-                if (keyMatches(1))
-                    return false;
-            }
-        }
-        pos_ = qint64(slots_.size());
-        return false;
-    }
-
-    auto runSeek = [&](bool greater) -> qint64 {
-        QStringList conds;
-        QString where = whereSql();
-        if (greater) {
-            QStringList lhs, rhs;
-            for (int c = 0; c < k; ++c) {
-                lhs << sql::quoteId(cols[c]);
-                rhs << QStringLiteral("?");
-            }
-            conds << QStringLiteral("(%1) > (%2)").arg(lhs.join(u','), rhs.join(u','));
-        } else {
-            for (int c = 0; c < k; ++c) {
-                if (!exact && key[size_t(c)].isTextual())
-                    conds << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(sql::quoteId(cols[c]));
-                else
-                    conds << QStringLiteral("%1 = ?").arg(sql::quoteId(cols[c]));
-            }
-        }
-        const QString text = QStringLiteral("SELECT _recno FROM %1%2%3%4 LIMIT 1")
-                                 .arg(qualified(ref_), where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND "),
-                                      conds.join(QStringLiteral(" AND ")), orderSql());
-        sqlite3_stmt* st = session_.prepareCached(text, &lastError_);
-        if (!st)
-            return -1;
-        bindWhere(st, 1);
-        // the key's parameters come last in the statement
-        int keyParams = 0;
-        for (int c = 0; c < k; ++c)
-            keyParams += (!greater && !exact && key[size_t(c)].isTextual()) ? 2 : 1;
-        int idx = sqlite3_bind_parameter_count(st) - keyParams + 1;
-        for (int c = 0; c < k; ++c) {
-            const Value& kv = key[size_t(c)];
-            if (!greater && !exact && kv.isTextual()) {
-                const Value t = Value::text(rtrim(kv.toText()));
-                sql::bind(st, idx++, t);
-                sql::bind(st, idx++, t);
-            } else {
-                sql::bind(st, idx++, kv);
-            }
-        }
-        qint64 r = -1;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            r = sqlite3_column_int64(st, 0);
-        sqlite3_reset(st);
-        return r;
-    };
-    auto position = [&](qint64 recno) -> bool {
-        qint64 i = slotOf(recno);
-        if (i < 0) {
-            // appended by another session since the list was read
-            setOrder(order_);
-            i = slotOf(recno);
-        }
-        if (i < 0 || !visibleAt(i))
-            return false;
-        pos_ = i;
-        bof_ = false;
-        return true;
-    };
-    const qint64 hit = runSeek(false);
-    if (hit > 0 && position(hit)) {
-        found_ = true;
-        return true;
-    }
-    if (nearMatch) {
-        const qint64 next = runSeek(true);
-        if (next > 0 && position(next))
-            return false;
-    }
-    pos_ = qint64(slots_.size());
-    return false;
-}
-
-bool Cursor::locateValues(const std::vector<int>& fieldIndexes, const std::vector<Value>& values)
-{
-    found_ = false;
-    leaveRow();
-    if (fieldIndexes.empty() || fieldIndexes.size() != values.size()) {
-        pos_ = qint64(slots_.size());
-        return false;
-    }
-    for (int f : fieldIndexes)
-        if (f < 0 || f >= fieldCount()) {
-            pos_ = qint64(slots_.size());
-            return false;
-        }
-    auto matches = [&](const Cursor& c) {
-        for (size_t k = 0; k < fieldIndexes.size(); ++k)
-            if (compareValues(c.field(fieldIndexes[k]), values[k]) != 0)
-                return false;
-        return true;
-    };
-    // Rows only this buffer knows, or pending changes, are searched in memory.
-    bool local = false;
-    for (const Slot& s : slots_)
-        if (s.recno < 0 || s.state != RowState::Unchanged) {
-            local = true;
-            break;
-        }
-    if (local)
-        return locate(matches);
-    QStringList conds;
-    for (int f : fieldIndexes)
-        conds << QStringLiteral("%1 = ?").arg(sql::quoteId(fields_[size_t(f)].name));
-    const QString where = whereSql();
-    const QString text = QStringLiteral("SELECT _recno FROM %1%2%3%4 LIMIT 1")
-                             .arg(qualified(ref_), where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND "),
-                                  conds.join(QStringLiteral(" AND ")), orderSql());
-    sqlite3_stmt* st = session_.prepareCached(text, &lastError_);
-    if (!st) {
-        pos_ = qint64(slots_.size());
-        return false;
-    }
-    bindWhere(st, 1);
-    int idx = sqlite3_bind_parameter_count(st) - int(values.size()) + 1; // the values come last
-    for (const Value& v : values)
-        sql::bind(st, idx++, v);
-    qint64 hit = -1;
-    if (sqlite3_step(st) == SQLITE_ROW)
-        hit = sqlite3_column_int64(st, 0);
-    sqlite3_reset(st);
-    if (hit > 0) {
-        qint64 i = slotOf(hit);
-        if (i < 0) { // appended by another session since the list was read
-            setOrder(order_);
-            i = slotOf(hit);
-        }
-        if (i >= 0 && slots_[size_t(i)].state != RowState::Deleted && ensureLoaded(i)) {
-            pos_ = i;
-            bof_ = false;
-            found_ = true;
-            return true;
-        }
-    }
-    pos_ = qint64(slots_.size());
-    return false;
-}
-
-bool Cursor::locate(const std::function<bool(const Cursor&)>& condition, bool fromCurrent)
-{
-    leaveRow();
-    found_ = false;
-    for (qint64 p = fromCurrent ? pos_ + 1 : 0; p < qint64(slots_.size()); ++p) {
-        if (!visibleAt(p))
-            continue;
-        pos_ = p;
-        bof_ = false;
-        if (condition(*this)) {
-            found_ = true;
-            return true;
-        }
-    }
-    pos_ = qint64(slots_.size());
-    return false;
-}
-
-bool Cursor::setFilter(const QString& condition, const std::vector<Value>& params, QString* error)
-{
-    const QString oldFilter = filter_;
-    const auto oldParams = filterParams_;
-    filter_ = condition;
-    filterParams_ = params;
-    // Try the condition before giving up the current list.
-    const QString probe = QStringLiteral("SELECT _recno FROM %1%2 LIMIT 0").arg(qualified(ref_), whereSql());
-    QString e;
-    if (!session_.prepareCached(probe, &e)) {
-        filter_ = oldFilter;
-        filterParams_ = oldParams;
-        return failWith(error, &lastError_, e);
-    }
-    if (!setOrder(order_, &e))
-        return failWith(error, &lastError_, e);
-    goTop();
-    return true;
-}
-
-bool Cursor::requery(QString* error)
-{
-    QString e;
-    if (view_ && !bindViewParams(&e))
-        return failWith(error, &lastError_, e);
-    nextNewRecno_ = -1;
-    if (!loadList(&e))
-        return failWith(error, &lastError_, e);
-    goTop();
-    return true;
-}
-
-bool Cursor::createTag(const TagDef& tag, QString* error)
-{
-    const bool own = ownsTable_ || session_.freeSchemas_.contains(ref_.schema);
-    if (!own || !sql::isPlainName(tag.name))
-        return failWith(error, &lastError_, QStringLiteral("Cannot create tag %1 on %2.").arg(tag.name, alias_));
-    QStringList cols;
-    for (const QString& c : tag.columns) {
-        if (fieldIndex(c) < 0)
-            return failWith(error, &lastError_, QStringLiteral("Tag %1 names no column %2.").arg(tag.name, c));
-        cols << sql::quoteId(c);
-    }
-    QString e;
-    const QString idx = sql::quoteId(ref_.schema) + u'.' + sql::quoteId(ref_.table + QStringLiteral("__") + tag.name);
-    if (!sql::execSimple(session_.handle(), QStringLiteral("DROP INDEX IF EXISTS %1").arg(idx), &e)
-        || !sql::execSimple(session_.handle(),
-                            QStringLiteral("CREATE INDEX %1 ON %2(%3)").arg(idx, sql::quoteId(ref_.table), cols.join(u',')), &e))
-        return failWith(error, &lastError_, e);
-    if (session_.freeSchemas_.contains(ref_.schema)) {
-        session_.exec(QStringLiteral("DELETE FROM %1._kv_tags WHERE tablename = ? AND name = ?").arg(sql::quoteId(ref_.schema)),
-                      {Value::text(ref_.table), Value::text(tag.name)});
-        session_.exec(QStringLiteral("INSERT INTO %1._kv_tags VALUES(?, ?, ?, ?, ?)").arg(sql::quoteId(ref_.schema)),
-                      {Value::text(ref_.table), Value::integer(qint64(tags_.size()) + 1), Value::text(tag.name),
-                       Value::text(tag.expression), Value::text(QStringLiteral("[\"%1\"]").arg(tag.columns.join(QStringLiteral("\",\""))))});
-    }
-    tags_.erase(std::remove_if(tags_.begin(), tags_.end(),
-                               [&](const TagDef& t) { return t.name.compare(tag.name, Qt::CaseInsensitive) == 0; }),
-                tags_.end());
-    tags_.push_back(tag);
-    return true;
-}
-
-// --- buffering --------------------------------------------------------------------------------------
-
-bool Cursor::setBuffering(Buffering b, QString* error)
-{
-    if (b == buffering_)
-        return true;
-    if (hasChanges())
-        return failWith(error, &lastError_, QStringLiteral("%1 has pending changes.").arg(alias_));
-    buffering_ = b;
-    return true;
-}
-
-RowState Cursor::rowState() const
-{
-    if (eof() || pos_ < 0)
-        return RowState::Unchanged;
-    return slots_[size_t(pos_)].state;
-}
-
-bool Cursor::fieldChanged(int i) const
-{
-    if (eof() || !slots_[size_t(pos_)].data)
-        return false;
-    const Slot& s = slots_[size_t(pos_)];
-    if (s.state == RowState::Appended)
-        return true;
-    for (const auto& o : s.data->originals)
-        if (o.first == i)
-            return true;
-    return false;
-}
-
-Value Cursor::oldValue(int i) const
-{
-    if (eof() || !slots_[size_t(pos_)].data)
-        return {};
-    for (const auto& o : slots_[size_t(pos_)].data->originals)
-        if (o.first == i)
-            return o.second;
-    return field(i);
-}
-
-bool Cursor::hasChanges() const
-{
-    for (const Slot& s : slots_)
-        if (s.state != RowState::Unchanged)
-            return true;
-    return false;
-}
-
-std::vector<qint64> Cursor::changedRows() const
-{
-    std::vector<qint64> r;
-    for (const Slot& s : slots_)
-        if (s.state != RowState::Unchanged)
-            r.push_back(s.recno);
-    return r;
-}
-
-bool Cursor::writeRow(Slot& s, bool force, UpdateFailure* failure)
-{
-    auto fail = [&](bool conflict, const QString& msg) {
-        if (failure) {
-            failure->recno = s.recno;
-            failure->conflict = conflict;
-            failure->message = msg;
-        }
-        lastError_ = msg;
-        return false;
-    };
-    QString e;
-    if (s.state == RowState::Appended) {
-        const qint64 recno = insertRow(s.data->values, &e);
-        if (recno < 0)
-            return fail(false, QStringLiteral("%1: %2").arg(tableName_, e));
-        if (indexValid_) {
-            const qint64 at = index_.take(s.recno);
-            index_.insert(recno, at);
-        }
-        s.recno = recno;
-        s.state = RowState::Unchanged;
-        s.data->originals.clear();
-        return true;
-    }
-    // The row as it was read: its key fields and its changed fields must still hold those
-    // values, unless the write is forced.
-    auto originalOf = [&](int i) -> Value {
-        for (const auto& o : s.data->originals)
-            if (o.first == i)
-                return o.second;
-        return s.data->values[size_t(i)];
-    };
-    QStringList checks;
-    std::vector<Value> checkValues;
-    if (!force) {
-        std::vector<int> check = keyFields_;
-        for (const auto& o : s.data->originals)
-            if (std::find(check.begin(), check.end(), o.first) == check.end())
-                check.push_back(o.first);
-        for (int i : check) {
-            checks << QStringLiteral("%1 = ?").arg(sql::quoteId(fields_[size_t(i)].name));
-            checkValues.push_back(originalOf(i));
-        }
-    }
-    const QString cond = checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
-    sqlite3_stmt* st = nullptr;
-    int b = 1;
-    if (s.state == RowState::Deleted) {
-        st = session_.prepareCached(QStringLiteral("DELETE FROM %1 WHERE _recno = ?%2").arg(qualified(ref_), cond), &e);
-        if (!st)
-            return fail(false, e);
-    } else {
-        QStringList sets;
-        std::vector<int> changed;
-        for (const auto& o : s.data->originals)
-            if (updatable_[size_t(o.first)])
-                changed.push_back(o.first);
-        if (changed.empty()) {
-            s.state = RowState::Unchanged;
-            s.data->originals.clear();
-            return true;
-        }
-        for (int i : changed)
-            sets << QStringLiteral("%1 = ?").arg(sql::quoteId(fields_[size_t(i)].name));
-        st = session_.prepareCached(
-            QStringLiteral("UPDATE %1 SET %2 WHERE _recno = ?%3").arg(qualified(ref_), sets.join(u','), cond), &e);
-        if (!st)
-            return fail(false, e);
-        for (int i : changed)
-            sql::bind(st, b++, s.data->values[size_t(i)]);
-    }
-    sqlite3_bind_int64(st, b++, s.recno);
-    for (const Value& v : checkValues)
-        sql::bind(st, b++, v);
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        return fail(false, sql::lastError(session_.handle()));
-    if (sqlite3_changes(session_.handle()) == 0 && !(force && s.state == RowState::Deleted))
-        return fail(true, QStringLiteral("Update conflict in %1, row %2.").arg(alias_).arg(s.recno));
-    if (s.state == RowState::Deleted)
-        s.gone = true;
-    s.state = RowState::Unchanged;
-    s.data->originals.clear();
-    return true;
-}
-
-bool Cursor::tableUpdate(bool allRows, bool force, UpdateFailure* failure)
-{
-    std::vector<size_t> todo;
-    if (allRows) {
-        for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].state != RowState::Unchanged)
-                todo.push_back(i);
-    } else if (!eof() && slots_[size_t(pos_)].state != RowState::Unchanged) {
-        todo.push_back(size_t(pos_));
-    }
-    if (todo.empty())
-        return true;
-    if (kind_ == Kind::View && !sendUpdates_) {
-        // A view that sends no updates keeps its rows to itself.
-        for (size_t i : todo) {
-            Slot& s = slots_[i];
-            if (s.state == RowState::Deleted)
-                s.gone = true;
-            s.state = RowState::Unchanged;
-            s.data->originals.clear();
-        }
-        return true;
-    }
-    // Record order: stored rows by record number (deleted old rows before any appended copy),
-    // then appended rows in the order they were added.
-    std::stable_sort(todo.begin(), todo.end(), [&](size_t a, size_t b) {
-        const qint64 ra = slots_[a].recno, rb = slots_[b].recno;
-        if ((ra > 0) != (rb > 0))
-            return ra > 0;
-        return ra > 0 ? ra < rb : ra > rb;
-    });
-    const bool own = session_.transactionLevel() == 0;
-    QString e;
-    if (own && !session_.begin(&e)) {
-        if (failure)
-            failure->message = e;
-        lastError_ = e;
-        return false;
-    }
-    session_.noteWrite(this);
-    for (size_t i : todo) {
-        if (!writeRow(slots_[i], force, failure)) {
-            if (own)
-                session_.rollback();
-            return false;
-        }
-    }
-    if (own && !session_.end(&e)) {
-        if (failure)
-            failure->message = e;
-        lastError_ = e;
-        return false;
-    }
-    return true;
-}
-
-void Cursor::tableRevert(bool allRows)
-{
-    visible_ = -1;
-    auto revert = [&](size_t i) -> bool { // true when the slot goes away
-        Slot& s = slots_[i];
-        switch (s.state) {
-        case RowState::Unchanged: return false;
-        case RowState::Appended: return true;
-        case RowState::Modified:
-        case RowState::Deleted:
-            for (auto& o : s.data->originals)
-                s.data->values[size_t(o.first)] = o.second;
-            s.data->originals.clear();
-            s.state = RowState::Unchanged;
-            return false;
-        }
-        return false;
-    };
-    if (!allRows) {
-        if (!eof() && revert(size_t(pos_))) {
-            slots_.erase(slots_.begin() + pos_);
-            indexValid_ = false;
-        }
-        return;
-    }
-    for (qint64 i = qint64(slots_.size()) - 1; i >= 0; --i) {
-        if (revert(size_t(i))) {
-            slots_.erase(slots_.begin() + i);
-            if (i < pos_)
-                --pos_;
-            indexValid_ = false;
-        }
-    }
-    pos_ = std::min(pos_, qint64(slots_.size()));
-}
-
-std::unique_ptr<Cursor::Snapshot> Cursor::takeSnapshot() const
-{
-    auto snap = std::make_unique<Snapshot>();
-    snap->size = slots_.size();
-    snap->unbuffered = buffering_ == Buffering::None && kind_ != Kind::View;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        const Slot& s = slots_[i];
-        if (s.state == RowState::Unchanged)
-            continue;
-        auto copy = s.data ? std::make_unique<RowData>(*s.data) : nullptr;
-        snap->entries.push_back(Snapshot::Entry{i, s.recno, s.state, s.gone, std::move(copy)});
-    }
-    return snap;
-}
-
-void Cursor::restoreSnapshot(const Snapshot& snap)
-{
-    visible_ = -1;
-    if (snap.unbuffered) {
-        // What was written through is gone with the rollback: read the rows again.
-        txSnapshot_.reset();
-        setOrder(order_);
-        return;
-    }
-    for (const auto& e : snap.entries) {
-        if (e.index >= slots_.size())
-            continue;
-        Slot& s = slots_[e.index];
-        s.recno = e.recno;
-        s.state = e.state;
-        s.gone = e.gone;
-        s.data = e.data ? std::make_unique<RowData>(*e.data) : nullptr;
-    }
-    // Rows added after the snapshot and written in the transaction are new again.
-    for (size_t i = snap.size; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
-        if (s.recno > 0 && s.state == RowState::Unchanged && !s.gone) {
-            s.recno = nextNewRecno_--;
-            s.state = RowState::Appended;
-        }
-    }
-    indexValid_ = false;
-    txSnapshot_.reset();
-}
-
-void Cursor::noteTx()
-{
-    txSnapshot_ = takeSnapshot();
-}
-
-void Cursor::rollbackTx()
-{
-    if (txSnapshot_) {
-        auto snap = std::move(txSnapshot_);
-        restoreSnapshot(*snap);
-    }
-}
-
-void Cursor::commitSnapshot()
-{
-    txSnapshot_.reset();
 }
 
 // --- locks ------------------------------------------------------------------------------------------
@@ -1285,14 +704,14 @@ bool Cursor::lockFile(bool wait)
     LockFile* lf = lockFile_(&lastError_);
     if (!lf)
         return ref_.lockPath.isEmpty(); // a temporary cursor is this session's alone
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         if (lf->tryFileLock(ref_.tableId)) {
             fileLocked_ = true;
             return true;
         }
         if (!wait || !session_.rules().retryLocksForever)
             return false;
-        session_.waitHook(WaitReason::FileLock, alias_);
+        session_.waitHook(WaitReason::FileLock, alias_, attempt);
     }
 }
 
@@ -1309,14 +728,14 @@ bool Cursor::lockRecords(const std::vector<qint64>& recnos, bool wait)
                 lf->releaseRecordLock(ref_.tableId, held);
             recordLocks_.clear();
         }
-        for (;;) {
+        for (int attempt = 0;; ++attempt) {
             if (lf->tryRecordLock(ref_.tableId, r)) {
                 recordLocks_.push_back(r);
                 break;
             }
             if (!wait || !session_.rules().retryLocksForever)
                 return false;
-            session_.waitHook(WaitReason::RecordLock, alias_);
+            session_.waitHook(WaitReason::RecordLock, alias_, attempt);
         }
     }
     return true;
@@ -1362,7 +781,7 @@ bool Cursor::copyTo(const QString& path, const QStringList& fieldNames, QString*
         for (const QString& n : fieldNames) {
             const int i = fieldIndex(n);
             if (i < 0)
-                return failWith(error, &lastError_, QStringLiteral("Variable '%1' is not found.").arg(n));
+                return failWith(error, QStringLiteral("Variable '%1' is not found.").arg(n));
             idx.push_back(i);
         }
     }
@@ -1375,35 +794,39 @@ bool Cursor::copyTo(const QString& path, const QStringList& fieldNames, QString*
     auto c = Container::create(file, &e);
     const QString bare = QFileInfo(file).completeBaseName().toLower();
     if (!c || !c->createTable(TableDef{bare, fields, {}}, &e))
-        return failWith(error, &lastError_, e);
+        return failWith(error, e);
     QStringList names, marks;
     for (const FieldDef& f : fields) {
         names << sql::quoteId(f.name);
         marks << QStringLiteral("?");
     }
     sqlite3* db = c->handle();
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::quoteId(bare), names.join(u','), marks.join(u',')).toUtf8().constData(),
-                       -1, &ins, nullptr);
-    sql::execSimple(db, QStringLiteral("BEGIN"), nullptr);
-    const qint64 saved = pos_;
+    sql::Statement ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::quoteId(bare), names.join(u','), marks.join(u',')));
+    if (!ins.ok() || !sql::execSimple(db, QStringLiteral("BEGIN"), &e))
+        return failWith(error, e.isEmpty() ? ins.error() : e);
     bool ok = true;
     for (qint64 p = 0; p < qint64(slots_.size()) && ok; ++p) {
-        if (!visibleAt(p))
+        const Shown shown = shownAt(p);
+        if (shown == Shown::No)
             continue;
-        const auto& values = slots_[size_t(p)].data->values;
-        sqlite3_reset(ins);
+        const RowData* row = shown == Shown::Yes ? rowAt(p) : nullptr;
+        if (!row) {
+            ok = false;
+            e = lastError_;
+            break;
+        }
+        ins.reset();
         for (size_t k = 0; k < idx.size(); ++k)
-            sql::bind(ins, int(k) + 1, values[size_t(idx[k])]);
-        ok = sqlite3_step(ins) == SQLITE_DONE;
+            ins.bind(int(k) + 1, row->values[size_t(idx[k])]);
+        ok = ins.run();
+        if (!ok)
+            e = ins.error();
     }
-    pos_ = saved;
-    if (!ok)
-        e = sql::lastError(db);
-    sqlite3_finalize(ins);
-    sql::execSimple(db, ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), nullptr);
-    if (!ok)
-        return failWith(error, &lastError_, e);
+    ok = ok && sql::execSimple(db, QStringLiteral("COMMIT"), &e);
+    if (!ok) {
+        sql::execSimple(db, QStringLiteral("ROLLBACK"), nullptr);
+        return failWith(error, e);
+    }
     return true;
 }
 
@@ -1412,43 +835,64 @@ qint64 Cursor::appendFrom(Cursor& other, QString* error)
     std::vector<int> map(fields_.size(), -1);
     for (size_t i = 0; i < fields_.size(); ++i)
         map[i] = other.fieldIndex(fields_[i].name);
-    const bool through = buffering_ == Buffering::None && kind_ != Kind::View;
-    const bool own = through && session_.transactionLevel() == 0;
+    // All or nothing: what is written goes in a transaction level of its own (rolled back on a
+    // refusal), what is buffered is taken out again.
+    const bool writes = (buffering_ == Buffering::None && kind_ != Kind::View) || buffering_ == Buffering::Row;
+    const size_t before = slots_.size();
+    const qint64 savedPos = pos_;
+    const bool savedBof = bof_;
     QString e;
-    if (own && !session_.begin(&e))
-        return failWith(error, &lastError_, e) ? 0 : -1;
+    if (writes && !session_.begin(&e, writeTargets()))
+        return failWith(error, e) ? 0 : -1;
+    auto refuse = [&](const QString& why) -> qint64 {
+        if (writes)
+            session_.rollback();
+        for (size_t i = slots_.size(); i-- > before;)
+            if (slots_[i].recno < 0)
+                slots_.erase(slots_.begin() + qint64(i));
+        indexValid_ = false;
+        visible_ = -1;
+        loaded_ = 0;
+        for (const Slot& s : slots_)
+            loaded_ += s.data ? 1 : 0;
+        pos_ = std::min(savedPos, qint64(slots_.size()));
+        bof_ = savedBof;
+        failWith(error, why);
+        return -1;
+    };
     qint64 n = 0;
-    const qint64 saved = other.pos_;
-    for (qint64 p = 0; p < qint64(other.slots_.size()); ++p) {
-        if (!other.visibleAt(p))
+    const qint64 rows = qint64(other.slots_.size()); // appending to itself adds no rows to read
+    for (qint64 p = 0; p < rows; ++p) {
+        const Shown shown = other.shownAt(p);
+        if (shown == Shown::No)
             continue;
-        const auto& src = other.slots_[size_t(p)].data->values;
+        const RowData* src = shown == Shown::Yes ? other.rowAt(p) : nullptr;
+        if (!src)
+            return refuse(other.lastError());
         std::vector<Value> values;
         values.reserve(fields_.size());
         for (size_t i = 0; i < fields_.size(); ++i) {
-            Value v = fields_[i].blank();
-            if (map[i] >= 0) {
-                Value fitted;
-                if (fields_[i].fit(src[size_t(map[i])], &fitted, nullptr))
-                    v = fitted;
+            if (map[i] < 0) {
+                values.push_back(fields_[i].blank());
+                continue;
             }
-            values.push_back(std::move(v));
+            Value fitted;
+            if (!fitValue(int(i), src->values[size_t(map[i])], &fitted, &e))
+                return refuse(e);
+            values.push_back(std::move(fitted));
         }
-        if (!append(values, &e)) {
-            other.pos_ = saved;
-            if (own)
-                session_.rollback();
-            failWith(error, &lastError_, e);
-            return -1;
-        }
+        if (!append(values, &e))
+            return refuse(e);
         ++n;
     }
-    other.pos_ = saved;
-    if (own && !session_.end(&e)) {
-        failWith(error, &lastError_, e);
-        return -1;
-    }
+    if (writes && !session_.end(&e))
+        return refuse(e);
     return n;
+}
+
+QStringList Cursor::writeTargets() const
+{
+    return ref_.container.isEmpty() ? QStringList() : QStringList{ref_.container};
 }
 
 } // namespace kv::db

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kv::db {
@@ -60,6 +61,12 @@ public:
     const FieldDef& fieldDef(int i) const { return fields_[size_t(i)]; }
 
     // --- record pointer -----------------------------------------------------------------
+    // With row buffering, a move first writes the changed row it leaves. When that write fails
+    // (another session changed the row, a value was refused), the move does not happen: the
+    // pointer stays on the row, the call returns false, and lastError() names the cursor and
+    // the row. So do goTop, goBottom, skip, go, seek, locate, locateValues and append. A row
+    // that cannot be read (the database busy past its wait, an I/O error) likewise leaves the
+    // pointer where it was, with the reason in lastError().
     qint64 recCount() const;             // rows visible in the cursor
     qint64 recno() const;                // the current row's record number; 0 at eof or bof of
                                          // an empty cursor; negative for a buffered new row
@@ -121,8 +128,8 @@ public:
     // Writes pending changes back in record order (a deleted old row before an appended copy
     // that may reuse its key). A row is found by its record identity; unless forced, its key
     // fields and its changed fields must still hold their original values, or the write is an
-    // update conflict. Outside a transaction the write is all or nothing; inside one, a later
-    // rollback gives the buffer back as it was.
+    // update conflict. Outside a transaction the write is all or nothing; inside one, a
+    // rollback of the level makes the rows it wrote pending again (see DataSession::begin).
     bool tableUpdate(bool allRows = true, bool force = false, UpdateFailure* failure = nullptr);
     // Gives back the stored values: changes dropped, appended rows removed, deleted rows shown.
     void tableRevert(bool allRows = true);
@@ -142,10 +149,15 @@ public:
     // Writes the visible rows (all fields, or those named) into a new free table at `path`.
     bool copyTo(const QString& path, const QStringList& fieldNames = {}, QString* error = nullptr);
     // Appends the rows of another cursor, field by field by name; the count appended or -1.
+    // A value that does not fit its field refuses the whole copy (nothing is appended) with an
+    // error naming the field and the value.
     qint64 appendFrom(Cursor& other, QString* error = nullptr);
 
     void setExtension(std::unique_ptr<CursorExtension> e) { extension_ = std::move(e); }
     CursorExtension* extension() const { return extension_.get(); }
+    // Unchanged rows kept in memory; beyond it those far from the pointer are dropped and read
+    // again when needed (50,000 unless set).
+    void setRowCacheLimit(qint64 rows);
 
 private:
     friend class DataSession;
@@ -161,37 +173,66 @@ private:
         bool gone = false; // removed by someone else since the cursor was read
         std::unique_ptr<RowData> data;
     };
-    struct Snapshot;
+    // A row a transaction level wrote, as it was stored before that level first wrote it:
+    // the fields the level's writes changed, with their values then.
+    struct PreImage
+    {
+        bool existed = true; // stored before (not a row this buffer appended)
+        std::vector<std::pair<int, Value>> stored;
+    };
+    // What a rollback of one transaction level gives back: the rows it wrote, by their record
+    // number after the write, and whether rows were written through (read them again).
+    struct LevelSnapshot
+    {
+        int level = 0;
+        bool reload = false;
+        std::unordered_map<qint64, PreImage> rows;
+    };
 
     Cursor(DataSession& s, Kind kind, const QString& alias, const DataSession::TableRef& ref, FieldList fields);
 
     bool loadList(QString* error);
-    bool ensureLoaded(qint64 pos) const;
-    // The row at pos is shown: not deleted here, not removed by someone else (read if needed).
-    bool visibleAt(qint64 pos) const { return slots_[size_t(pos)].state != RowState::Deleted && ensureLoaded(pos); }
-    void fetchPage(qint64 pos) const;
+    // The one way to a row's values: reads its page if needed and pins it (it stays in memory
+    // until another row is asked for); null when another session removed it or the read failed
+    // (then lastError() says why and the row stays, to be read again).
+    const RowData* rowAt(qint64 pos) const;
+    enum class Shown { Yes, No, Unreadable };
+    // Whether the row at pos is shown: not deleted here, not removed by someone else.
+    Shown shownAt(qint64 pos) const;
+    // The first row shown from `from` on in `direction`, or size / -1 when none; stops at a
+    // row that could not be read, setting `unreadable`.
+    qint64 firstShown(qint64 from, int direction, bool* unreadable) const;
+    const RowData* currentRow(QString* error) const; // with "no current row" or the read error
+    // Reads the page holding pos; false when the read did not run to its end.
+    bool fetchPage(qint64 pos) const;
     void evictIfNeeded() const;
-    bool moveTo(qint64 pos, int direction);
+    void placeOn(qint64 recno); // that row if shown, else the top; never writes the buffer
     bool leaveRow();
     QStringList orderColumns() const; // of the current tag, or the view's order
     QString orderSql() const;
     QString whereSql() const;
-    void bindWhere(sqlite3_stmt* st, int first) const;
+    void bindWhere(sql::Statement& st) const;
     bool bindViewParams(QString* error);
     bool writeRow(Slot& slot, bool force, UpdateFailure* failure);
-    bool writeThrough(Slot& slot, QString* error);
     qint64 insertRow(const std::vector<Value>& values, QString* error);
     qint64 slotOf(qint64 recno) const;
     void rebuildIndex() const;
     bool fitValue(int i, const Value& in, Value* out, QString* error) const;
-    std::unique_ptr<Snapshot> takeSnapshot() const;
-    void restoreSnapshot(const Snapshot& s);
-    // The buffer as it was when this cursor first wrote in the session's open transaction.
-    bool txNoted() const { return bool(txSnapshot_); }
-    void noteTx();
-    void rollbackTx();
-    void commitSnapshot();
+    QStringList writeTargets() const; // the container a transaction of this cursor writes
+    // Transaction levels, told by the session: this cursor writes at `level`, which then rolls
+    // back, is released into the level around it, or commits with the outermost.
+    void noteLevel(int level);
+    void rollbackLevel(int level);
+    void releaseLevel(int level);
+    void commitLevels();
+    void restoreLevel(LevelSnapshot& snap);
+    bool heldByTransaction(qint64 recno) const; // a row a rollback would need as it is
+    // Reads the list again keeping pending changes, the pointer on the same row; never writes.
+    bool reloadList(QString* error);
     LockFile* lockFile_(QString* error);
+    QString qualified() const; // the table as SQL names it
+    // Records the message as the last error and hands it to the caller; false.
+    bool failWith(QString* error, const QString& msg) const;
 
     DataSession& session_;
     Kind kind_;
@@ -219,19 +260,21 @@ private:
     mutable QHash<qint64, qint64> index_; // recno -> slot, built when needed
     mutable bool indexValid_ = false;
     mutable qint64 loaded_ = 0;
+    mutable qint64 pinned_ = -1;   // the row rowAt() handed out last
+    qint64 maxLoaded_ = 50000;     // unchanged rows kept in memory (setRowCacheLimit)
     qint64 pos_ = 0;
     bool bof_ = false;
     bool found_ = false;
     qint64 nextNewRecno_ = -1;
     Buffering buffering_ = Buffering::None;
-    QString lastError_;
+    mutable QString lastError_;
 
     bool fileLocked_ = false;
     std::vector<qint64> recordLocks_;
     bool presence_ = false;
-    std::unique_ptr<Snapshot> txSnapshot_;
+    std::vector<LevelSnapshot> levels_; // innermost last
     QString insertSql_;
-    sqlite3_stmt* insertStmt_ = nullptr;
+    std::shared_ptr<sql::Statement> insertStmt_; // held: the cache lends it to nobody else
     quint64 insertGen_ = 0;
     std::unique_ptr<CursorExtension> extension_; // last: it goes first, while the cursor is whole
 };

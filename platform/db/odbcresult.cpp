@@ -56,11 +56,6 @@ public:
         , batch_(std::clamp(int(2000 / std::max<size_t>(1, fields.size())), 1, 64))
         , cells_(size_t(batch_) * fields.size())
     { }
-    ~Loader()
-    {
-        for (auto& st : statements_)
-            sqlite3_finalize(st.second);
-    }
 
     bool prepare(const QString& table, QString* error)
     {
@@ -217,11 +212,11 @@ private:
         return kindOf(c) == ColumnKind::Number && !scaled(c);
     }
 
-    sqlite3_stmt* statement(int rows, QString* error)
+    sql::Statement* statement(int rows, QString* error)
     {
         for (auto& st : statements_)
             if (st.first == rows)
-                return st.second;
+                return st.second.get();
         QStringList names, marks;
         for (const FieldDef& f : fields_) {
             names << sql::quoteId(f.name);
@@ -233,21 +228,19 @@ private:
             values << one;
         const QString text = QStringLiteral("INSERT INTO temp.%1 (%2) VALUES %3")
                                  .arg(sql::quoteId(table_), names.join(u','), values.join(u','));
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(s_.handle(), text.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            *error = sql::lastError(s_.handle());
-            sqlite3_finalize(st);
+        std::unique_ptr<sql::Statement> st = s_.prepare(text, error);
+        if (!st)
             return nullptr;
-        }
-        statements_.emplace_back(rows, st);
-        return st;
+        statements_.emplace_back(rows, std::move(st));
+        return statements_.back().second.get();
     }
 
     bool flush(QString* error)
     {
-        sqlite3_stmt* st = statement(pending_, error);
-        if (!st)
+        sql::Statement* statement = this->statement(pending_, error);
+        if (!statement)
             return false;
+        sqlite3_stmt* st = statement->handle();
         const size_t n = size_t(pending_) * fields_.size();
         for (size_t i = 0; i < n; ++i) {
             const Cell& c = cells_[i];
@@ -272,13 +265,11 @@ private:
             }
         }
         pending_ = 0;
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) {
-            *error = sql::lastError(s_.handle());
-            return false;
-        }
-        return true;
+        const bool ok = statement->run();
+        statement->reset();
+        if (!ok)
+            *error = statement->error();
+        return ok;
     }
 
     DataSession& s_;
@@ -288,7 +279,7 @@ private:
     std::vector<int> widest_, decimals_, whole_;
     const int batch_;
     std::vector<Cell> cells_;
-    std::vector<std::pair<int, sqlite3_stmt*>> statements_;
+    std::vector<std::pair<int, std::unique_ptr<sql::Statement>>> statements_;
     QString table_;
     int pending_ = 0;
     qint64 rows_ = 0;

@@ -153,17 +153,17 @@ std::vector<Value> RemoteView::storedRow(qint64 recno, QString* error) const
         names << sql::quoteId(f.name);
     const QString text = QStringLiteral("SELECT %1 FROM temp.%2 WHERE _recno = ?")
                              .arg(names.join(u','), sql::quoteId(cursor_.baseTable()));
-    sqlite3_stmt* st = s.prepareCached(text, error);
+    sql::StatementLease st = s.prepareCached(text, error);
     if (!st)
         return {};
-    sqlite3_bind_int64(st, 1, recno);
+    st->bindInt64(1, recno);
     std::vector<Value> row;
-    if (sqlite3_step(st) == SQLITE_ROW)
+    if (st->next()) {
         for (int i = 0; i < cursor_.fieldCount(); ++i)
-            row.push_back(sql::read(st, i, cursor_.fieldDef(i)));
-    else if (error)
-        *error = QStringLiteral("Row %1 of %2 is not stored.").arg(recno).arg(cursor_.alias());
-    sqlite3_reset(st);
+            row.push_back(st->value(i, cursor_.fieldDef(i)));
+    } else if (error) {
+        *error = st->failed() ? st->error() : QStringLiteral("Row %1 of %2 is not stored.").arg(recno).arg(cursor_.alias());
+    }
     return row;
 }
 

@@ -7,7 +7,11 @@
 #include "platform/db/lockfile.h"
 #include "platform/db/sqlutil.h"
 
+#include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -15,25 +19,24 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace kv::db {
 
 namespace {
 
-// A file name matched without case in its folder, as the program expects of its files.
+// Prepared statements a session keeps for reuse; the least recently used go beyond this.
+constexpr size_t kStatementCacheSize = 200;
+// How long a write lock is tried for when waiting for it without end could deadlock.
+constexpr int kBoundedLockWaitMs = 2000;
+
+// A file name matched without case in its folder, as the program expects of its files; the
+// path as given when there is none.
 QString findNoCase(const QString& path)
 {
-    if (QFile::exists(path))
-        return path;
     const QFileInfo fi(path);
-    const QDir dir = fi.absoluteDir();
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return path;
+    const QString found = kv::os::entryNoCase(fi.absolutePath(), fi.fileName());
+    return found.isEmpty() ? path : found;
 }
 
 bool looksLikePath(const QString& n)
@@ -42,18 +45,20 @@ bool looksLikePath(const QString& n)
         || n.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive);
 }
 
-int busyHandler(void* p, int count)
+} // namespace
+
+int DataSession::onBusy(void* p, int count)
 {
     auto* s = static_cast<DataSession*>(p);
-    if (!s->rules().retryLocksForever && count > 200)
+    if (s->boundedBusy_)
+        return 0; // the caller retries, for a bounded time
+    if (!s->rules_.retryLocksForever && count > 200)
         return 0;
     if (count > 0 && count % 20 == 0)
-        s->waitHook(WaitReason::DatabaseBusy, QString());
-    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 2 : 20));
+        s->waitHook(WaitReason::DatabaseBusy, QString(), -1);
+    kv::os::pauseBeforeRetry(count, false);
     return 1;
 }
-
-} // namespace
 
 DataSession::DataSession(const QString& dataFolder) : dataFolder_(dataFolder)
 {
@@ -75,6 +80,14 @@ bool DataSession::openConnection(QString* error)
 {
     if (db_)
         return true;
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        closeAll();
+        return false;
+    };
+    if (!dataFolder_.isEmpty() && !QFileInfo(dataFolder_).isDir())
+        return fail(QStringLiteral("The data folder %1 does not exist.").arg(QDir::toNativeSeparators(QFileInfo(dataFolder_).absoluteFilePath())));
     QStringList found;
     if (!dataFolder_.isEmpty()) {
         for (const QString& name : {QStringLiteral("si"), QStringLiteral("sa")}) {
@@ -90,17 +103,15 @@ bool DataSession::openConnection(QString* error)
     const QString mainPath = found.isEmpty() ? QStringLiteral(":memory:") : containerPaths_[found.first()];
     if (sqlite3_open_v2(QFile::encodeName(mainPath).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr)
-        != SQLITE_OK) {
-        if (error)
-            *error = QStringLiteral("Cannot open %1: %2").arg(mainPath, sql::lastError(db_));
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        return false;
+        != SQLITE_OK)
+        return fail(QStringLiteral("Cannot open %1: %2").arg(mainPath, db_ ? sql::lastError(db_) : QStringLiteral("out of memory")));
+    if (!watch_) {
+        watch_ = std::make_unique<sql::WriteWatch>();
+        watch_->beforeWrite = [this](const QByteArrayList& schemas, QString* e) { return beforeWrite(schemas, e); };
     }
     sql::registerAll(db_);
-    sqlite3_busy_handler(db_, busyHandler, this);
-    sql::execSimple(db_, QStringLiteral("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"),
-                    nullptr);
+    sql::installWriteWatch(db_, watch_.get());
+    sqlite3_busy_handler(db_, &DataSession::onBusy, this);
     containers_.clear();
     for (const QString& name : found) {
         const QString path = containerPaths_[name];
@@ -109,29 +120,24 @@ bool DataSession::openConnection(QString* error)
             closeAll();
             return false;
         }
-        if (!lf->shareDatabase()) {
-            if (error)
-                *error = QStringLiteral("The database %1 is being rebuilt or maintained on another workstation.").arg(name);
-            closeAll();
-            return false;
+        if (!lf->shareDatabase())
+            return fail(QStringLiteral("The database %1 is being rebuilt or maintained on another workstation.").arg(name));
+        const bool isMain = name == found.first();
+        const QString schema = isMain ? QStringLiteral("main") : sql::quoteId(name);
+        if (!isMain) {
+            sql::Statement attach(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+            attach.bindText(1, path);
+            if (!attach.run())
+                return fail(QStringLiteral("Cannot open %1: %2").arg(path, attach.error()));
         }
-        if (name != found.first()) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(sql::quoteId(name)).toUtf8().constData(), -1,
-                               &st, nullptr);
-            const QByteArray p = QFile::encodeName(path);
-            sqlite3_bind_text(st, 1, p.constData(), -1, SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(st);
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) {
-                if (error)
-                    *error = QStringLiteral("Cannot open %1: %2").arg(path, sql::lastError(db_));
-                closeAll();
-                return false;
-            }
-            sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL; PRAGMA %1.journal_mode=DELETE; PRAGMA %1.cache_size=-65536;").arg(sql::quoteId(name)),
-                            nullptr);
-        }
+        // Reading the file's header and catalogue here reports a damaged container under its
+        // own name, before any other container is attached beside it.
+        QString e;
+        if (!sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL; PRAGMA %1.journal_mode=DELETE; PRAGMA %1.cache_size=-65536;"
+                                                 " SELECT count(*) FROM %1.sqlite_master;")
+                                      .arg(schema),
+                             &e))
+            return fail(QStringLiteral("Cannot open %1: %2").arg(path, e));
         containers_ << name;
     }
     return true;
@@ -151,19 +157,23 @@ bool DataSession::openDatabases(QString* error)
     return ok;
 }
 
+void DataSession::dropStatements()
+{
+    stmtIndex_.clear();
+    stmtLru_.clear();
+    ++stmtGeneration_;
+}
+
 void DataSession::closeAll()
 {
-    if (txLevel_ > 0)
+    while (txLevel_ > 0)
         rollback();
     for (auto& c : slots_)
         c.reset();
     slots_.clear();
     slots_.resize(2);
     selected_ = 1;
-    for (sqlite3_stmt* st : std::as_const(stmtCache_))
-        sqlite3_finalize(st);
-    stmtCache_.clear();
-    ++stmtGeneration_;
+    dropStatements();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -190,12 +200,17 @@ void DataSession::setWaitHook(std::function<void(WaitReason, const QString&)> ho
     waitHook_ = std::move(hook);
 }
 
-void DataSession::waitHook(WaitReason reason, const QString& what)
+void DataSession::waitHook(WaitReason reason, const QString& what, int attempt)
 {
-    if (waitHook_)
+    if (waitHook_) {
+        // What the hook runs (a window repainting) must not reach the engine meanwhile: inside
+        // SQLite's busy handler the connection takes no other statement.
+        ++inWaitHook_;
         waitHook_(reason, what);
-    if (reason != WaitReason::DatabaseBusy)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        --inWaitHook_;
+    }
+    if (attempt >= 0)
+        kv::os::pauseBeforeRetry(attempt, false);
 }
 
 // --- slots -----------------------------------------------------------------------------------
@@ -298,25 +313,15 @@ Cursor* DataSession::place(std::unique_ptr<Cursor> c, bool inNewSlot)
 
 void DataSession::cursorClosing(Cursor* c)
 {
-    txCursors_.erase(std::remove(txCursors_.begin(), txCursors_.end(), c), txCursors_.end());
-    if (c->ownsTable_ && db_) {
+    for (auto& level : txCursors_)
+        level.erase(std::remove(level.begin(), level.end(), c), level.end());
+    // A temporary table left behind by a failed drop is only in this connection's store; the
+    // next create of that name drops it first.
+    if (c->ownsTable_ && db_)
         sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(sql::quoteId(c->ref_.schema), sql::quoteId(c->ref_.table)),
                         nullptr);
-    }
-    if (freeSchemas_.contains(c->ref_.schema)) {
-        const QString path = freeSchemas_.value(c->ref_.schema);
-        if (--freeUse_[c->ref_.schema] <= 0) {
-            detachFree(c->ref_.schema);
-            if (c->eraseOnClose_) {
-                // The work table and its companions go with it, its lock file included.
-                const QString lockPath = path + QStringLiteral(".lck");
-                locks_.erase(std::remove_if(locks_.begin(), locks_.end(), [&](const auto& l) { return l.first == lockPath; }),
-                             locks_.end());
-                for (const QString& f : {path, path + QStringLiteral("-journal"), lockPath})
-                    QFile::remove(f);
-            }
-        }
-    }
+    if (freeSchemas_.contains(c->ref_.schema) && --freeUse_[c->ref_.schema] <= 0)
+        detachFree(c->ref_.schema, c->eraseOnClose_);
 }
 
 // --- names -----------------------------------------------------------------------------------
@@ -392,41 +397,54 @@ bool DataSession::attachFree(const QString& path, const QString& schema, QString
             *error = QStringLiteral("File '%1' is being replaced on another workstation.").arg(path);
         return false;
     }
-    for (sqlite3_stmt* st : std::as_const(stmtCache_))
-        sqlite3_finalize(st);
-    stmtCache_.clear();
-    ++stmtGeneration_;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(sql::quoteId(schema)).toUtf8().constData(), -1, &st,
-                       nullptr);
-    const QByteArray p = QFile::encodeName(path);
-    sqlite3_bind_text(st, 1, p.constData(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
+    dropStatements();
+    sql::Statement attach(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(sql::quoteId(schema)));
+    attach.bindText(1, path);
+    QString e;
+    if (!attach.run() || !sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(sql::quoteId(schema)), &e)) {
         if (error)
-            *error = QStringLiteral("Cannot open %1: %2").arg(path, sql::lastError(db_));
+            *error = QStringLiteral("Cannot open %1: %2").arg(path, e.isEmpty() ? attach.error() : e);
+        if (e.size())
+            sql::execSimple(db_, QStringLiteral("DETACH DATABASE %1").arg(sql::quoteId(schema)), nullptr);
         lf->releaseDatabase();
         return false;
     }
-    sql::execSimple(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(sql::quoteId(schema)), nullptr);
     freeSchemas_[schema] = path;
     freeUse_[schema] = 0;
     return true;
 }
 
-void DataSession::detachFree(const QString& schema)
+void DataSession::detachFree(const QString& schema, bool erase)
 {
-    for (sqlite3_stmt* st : std::as_const(stmtCache_))
-        sqlite3_finalize(st);
-    stmtCache_.clear();
-    ++stmtGeneration_;
-    if (db_)
-        sql::execSimple(db_, QStringLiteral("DETACH DATABASE %1").arg(sql::quoteId(schema)), nullptr);
-    if (LockFile* lf = lockFileFor(freeSchemas_.value(schema) + QStringLiteral(".lck"), nullptr))
-        lf->releaseDatabase();
+    const QString path = freeSchemas_.value(schema);
+    dropStatements();
+    // A file the open transaction has read cannot be detached: it stays attached (and
+    // present, and may be opened again meanwhile) until the transaction ends.
+    if (db_ && !sql::execSimple(db_, QStringLiteral("DETACH DATABASE %1").arg(sql::quoteId(schema)), nullptr) && txLevel_ > 0) {
+        freeUse_[schema] = 0;
+        detachLater_.push_back({schema, erase});
+        return;
+    }
     freeSchemas_.remove(schema);
     freeUse_.remove(schema);
+    if (LockFile* lf = lockFileFor(path + QStringLiteral(".lck"), nullptr))
+        lf->releaseDatabase();
+    if (erase) {
+        // The work table and its companions go with it, its lock file included.
+        const QString lockPath = path + QStringLiteral(".lck");
+        locks_.erase(std::remove_if(locks_.begin(), locks_.end(), [&](const auto& l) { return l.first == lockPath; }), locks_.end());
+        for (const QString& f : {path, path + QStringLiteral("-journal"), lockPath})
+            QFile::remove(f);
+    }
+}
+
+void DataSession::detachLater()
+{
+    const auto pending = std::move(detachLater_);
+    detachLater_.clear();
+    for (const PendingDetach& d : pending)
+        if (freeSchemas_.contains(d.schema) && freeUse_.value(d.schema) == 0)
+            detachFree(d.schema, d.erase);
 }
 
 LockFile* DataSession::lockFileFor(const QString& lockPath, QString* error)
@@ -441,27 +459,84 @@ LockFile* DataSession::lockFileFor(const QString& lockPath, QString* error)
     return locks_.back().second.get();
 }
 
-sqlite3_stmt* DataSession::prepareCached(const QString& sqlText, QString* error)
+
+namespace {
+
+QString refusedInWait()
 {
+    return QStringLiteral("The data session is waiting for another workstation; try again.");
+}
+
+} // namespace
+
+std::unique_ptr<sql::Statement> DataSession::prepare(const QString& sqlText, QString* error)
+{
+    if (inWaitHook_ > 0) {
+        if (error)
+            *error = refusedInWait();
+        return nullptr;
+    }
     if (!db_) {
         if (error)
             *error = QStringLiteral("The data session is closed.");
         return nullptr;
     }
-    if (sqlite3_stmt* st = stmtCache_.value(sqlText)) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        return st;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sqlText.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+    auto st = std::make_unique<sql::Statement>(db_, sqlText, watch_.get());
+    if (!st->ok()) {
         if (error)
-            *error = sql::lastError(db_);
-        sqlite3_finalize(st);
+            *error = st->error();
         return nullptr;
     }
-    stmtCache_.insert(sqlText, st);
     return st;
+}
+
+sql::StatementLease DataSession::prepareCached(const QString& sqlText, QString* error)
+{
+    if (inWaitHook_ > 0) {
+        if (error)
+            *error = refusedInWait();
+        return {};
+    }
+    if (!db_) {
+        if (error)
+            *error = QStringLiteral("The data session is closed.");
+        return {};
+    }
+    if (auto it = stmtIndex_.find(sqlText); it != stmtIndex_.end()) {
+        auto entry = *it;
+        // In use elsewhere (a cursor's insert statement, a loop still stepping it): this user
+        // gets a statement of its own rather than one reset under the other.
+        if (entry->second.use_count() > 1) {
+            auto fresh = std::make_shared<sql::Statement>(db_, sqlText, watch_.get());
+            if (!fresh->ok()) {
+                if (error)
+                    *error = fresh->error();
+                return {};
+            }
+            return sql::StatementLease(std::move(fresh));
+        }
+        stmtLru_.splice(stmtLru_.begin(), stmtLru_, entry);
+        entry->second->reset();
+        entry->second->clearBindings();
+        return sql::StatementLease(entry->second);
+    }
+    auto st = std::make_shared<sql::Statement>(db_, sqlText, watch_.get());
+    if (!st->ok()) {
+        if (error)
+            *error = st->error();
+        return {};
+    }
+    stmtLru_.emplace_front(sqlText, st);
+    stmtIndex_.insert(sqlText, stmtLru_.begin());
+    // Beyond the bound the least recently used go, as long as nobody holds them.
+    for (auto it = std::prev(stmtLru_.end()); stmtLru_.size() > kStatementCacheSize && it != stmtLru_.begin();) {
+        auto victim = it--;
+        if (victim->second.use_count() == 1) {
+            stmtIndex_.remove(victim->first);
+            stmtLru_.erase(victim);
+        }
+    }
+    return sql::StatementLease(std::move(st));
 }
 
 // The program's SQL names a container's table as "si!dayitem": that becomes the attached
@@ -664,9 +739,35 @@ Cursor* DataSession::openView(const QString& name, const ParamLookup& lookup, co
     return place(std::move(c), options.inNewSlot);
 }
 
-static QString resultColumnName(const char* raw, int index, QStringList& taken)
+// --- query results ---------------------------------------------------------------------------------
+//
+// A query runs once: its rows go into a loose table of the temporary store, expression columns
+// untyped, while their kinds and widths are noted; then those columns are given their field
+// definitions and the table becomes the result under its alias.
+
+namespace {
+
+// The columns of a result: the source columns kept (the record identity is not one), their
+// fields, and which of them are expressions whose type their values settle.
+struct ResultShape
 {
-    QString n = raw ? QString::fromUtf8(raw) : QString();
+    std::vector<int> cols;
+    FieldList fields;
+    std::vector<bool> inferred;
+};
+
+// What the values of an expression column held: the kind of its first value (whole numbers
+// turn fractional when a fraction shows up), the widest text or whole part, the most decimals.
+struct ColumnStats
+{
+    int kind = SQLITE_NULL;
+    int width = 1;
+    int decimals = 0;
+};
+
+QString resultColumnName(const QString& raw, int index, QStringList& taken)
+{
+    QString n = raw;
     if (!sql::isPlainName(n))
         n = QStringLiteral("exp_%1").arg(index + 1);
     QString unique = n;
@@ -675,6 +776,181 @@ static QString resultColumnName(const char* raw, int index, QStringList& taken)
     taken << unique;
     return unique;
 }
+
+// Field types come from `resultFields` where given, then from the source columns' declared
+// types; what is left is inferred.
+ResultShape describeResult(const sql::Statement& src, const FieldList* resultFields)
+{
+    ResultShape shape;
+    QStringList taken;
+    for (int i = 0; i < src.columnCount(); ++i) {
+        const QString raw = src.columnName(i);
+        if (raw.compare(u"_recno", Qt::CaseInsensitive) == 0)
+            continue;
+        shape.cols.push_back(i);
+        const QString fname = resultColumnName(raw, i, taken);
+        std::optional<FieldDef> f;
+        if (resultFields && shape.fields.size() < resultFields->size())
+            f = (*resultFields)[shape.fields.size()];
+        else if (const QString decl = src.columnDeclType(i); !decl.isEmpty())
+            f = FieldDef::fromDeclType(fname, decl);
+        shape.inferred.push_back(!f);
+        if (f) {
+            f->name = fname;
+            shape.fields.push_back(*f);
+        } else {
+            shape.fields.push_back(FieldDef{fname, FieldType::Character, 1, 0});
+        }
+    }
+    return shape;
+}
+
+bool anyInferred(const ResultShape& shape)
+{
+    return std::find(shape.inferred.begin(), shape.inferred.end(), true) != shape.inferred.end();
+}
+
+void noteValue(ColumnStats& s, const sql::Statement& src, int col, int maxDecimals)
+{
+    const int t = src.columnType(col);
+    if (t == SQLITE_NULL)
+        return;
+    if (s.kind == SQLITE_NULL || (s.kind == SQLITE_INTEGER && t == SQLITE_FLOAT))
+        s.kind = t;
+    if (t == SQLITE_TEXT) {
+        s.width = std::max(s.width, big5Width(src.text(col)));
+    } else if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        const double v = src.real(col);
+        int d = 0;
+        while (d < maxDecimals && std::fabs(v * std::pow(10.0, d) - std::round(v * std::pow(10.0, d))) > 1e-7)
+            ++d;
+        s.decimals = std::max(s.decimals, d);
+        const int whole = QString::number(std::floor(std::fabs(v)), 'f', 0).size() + (v < 0 ? 1 : 0);
+        s.width = std::max(s.width, whole);
+    }
+}
+
+// An expression column's field, from what its values held.
+void settle(FieldDef& f, const ColumnStats& s)
+{
+    switch (s.kind) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        f.type = FieldType::Numeric;
+        f.decimals = s.decimals;
+        f.width = std::min(20, std::max(10, s.width + (s.decimals ? s.decimals + 1 : 0)));
+        break;
+    case SQLITE_BLOB:
+        f.type = FieldType::General;
+        f.width = 0;
+        break;
+    case SQLITE_TEXT:
+        if (s.width > 254) {
+            f.type = FieldType::Memo;
+            f.width = 0;
+        } else {
+            f.width = s.width;
+        }
+        break;
+    default: break;
+    }
+}
+
+// A loose column as its settled field stores it: a null becomes the blank, a number is rounded
+// to the decimals, a text loses its trailing blanks; a value of another kind stays as it is.
+QString settledColumn(const FieldDef& f)
+{
+    const QString c = sql::quoteId(f.name);
+    switch (f.type) {
+    case FieldType::Numeric:
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN 0 WHEN typeof(%1) = 'text' THEN %1 ELSE kv_round(%1, %2) END")
+            .arg(c)
+            .arg(f.decimals);
+    case FieldType::Character:
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN '' WHEN typeof(%1) = 'text' THEN rtrim(%1, ' ') ELSE %1 END").arg(c);
+    case FieldType::General: return QStringLiteral("coalesce(%1, X'')").arg(c);
+    default: return QStringLiteral("coalesce(%1, '')").arg(c);
+    }
+}
+
+// The loose table: typed columns as their fields, expression columns without a type.
+bool createLooseTable(sqlite3* db, const QString& loose, const ResultShape& shape, QString* error)
+{
+    QStringList defs{QStringLiteral("_recno INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (size_t k = 0; k < shape.fields.size(); ++k)
+        defs << (shape.inferred[k] ? sql::quoteId(shape.fields[k].name) : sql::columnDefinition(shape.fields[k]));
+    return sql::execSimple(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(loose), defs.join(QStringLiteral(", "))),
+                           error);
+}
+
+// Runs the source once, copying each row into the loose table: typed columns fitted as their
+// fields store them, expression columns as they are, their values noted.
+bool copyRows(sqlite3* db, sql::Statement& src, const ResultShape& shape, const QString& loose, int maxDecimals,
+              std::vector<ColumnStats>* stats, QString* error)
+{
+    QStringList names, marks;
+    for (const FieldDef& f : shape.fields) {
+        names << sql::quoteId(f.name);
+        marks << QStringLiteral("?");
+    }
+    sql::Statement ins(db, QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3)").arg(sql::quoteId(loose), names.join(u','), marks.join(u',')));
+    if (!ins.ok()) {
+        *error = ins.error();
+        return false;
+    }
+    stats->assign(shape.fields.size(), ColumnStats{});
+    while (src.next()) {
+        ins.reset();
+        for (size_t k = 0; k < shape.fields.size(); ++k) {
+            const int c = shape.cols[k];
+            const int at = int(k) + 1;
+            const FieldDef& f = shape.fields[k];
+            const int t = src.columnType(c);
+            if (shape.inferred[k]) {
+                ins.bindValueOf(at, src, c);
+                noteValue((*stats)[k], src, c, maxDecimals);
+            } else if (t == SQLITE_NULL) {
+                ins.bind(at, f.blank());
+            } else if (f.type == FieldType::Character && t == SQLITE_TEXT) {
+                ins.bind(at, Value::text(src.value(c, f).toText()));
+            } else if (f.type == FieldType::Numeric && t != SQLITE_TEXT) {
+                ins.bindDouble(at, roundHalfAway(src.real(c), f.decimals));
+            } else {
+                ins.bindValueOf(at, src, c);
+            }
+        }
+        if (!ins.run()) {
+            *error = ins.error();
+            return false;
+        }
+    }
+    if (src.failed()) {
+        *error = src.error();
+        return false;
+    }
+    return true;
+}
+
+// The loose table becomes the result `alias`: renamed when every column was typed, otherwise
+// copied into a table of the settled fields (the rows keep their record numbers).
+bool finishResult(sqlite3* db, const QString& loose, const QString& alias, const ResultShape& shape, QString* error)
+{
+    if (!anyInferred(shape))
+        return sql::execSimple(db, QStringLiteral("ALTER TABLE temp.%1 RENAME TO %2").arg(sql::quoteId(loose), sql::quoteId(alias)), error);
+    QStringList names, values;
+    for (size_t k = 0; k < shape.fields.size(); ++k) {
+        names << sql::quoteId(shape.fields[k].name);
+        values << (shape.inferred[k] ? settledColumn(shape.fields[k]) : sql::quoteId(shape.fields[k].name));
+    }
+    return sql::execSimple(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), sql::columnDefinitions(shape.fields)), error)
+        && sql::execSimple(db,
+                           QStringLiteral("INSERT INTO temp.%1 (_recno, %2) SELECT _recno, %3 FROM temp.%4 ORDER BY _recno")
+                               .arg(sql::quoteId(alias), names.join(u','), values.join(u','), sql::quoteId(loose)),
+                           error)
+        && sql::execSimple(db, QStringLiteral("DROP TABLE temp.%1").arg(sql::quoteId(loose)), error);
+}
+
+} // namespace
 
 Cursor* DataSession::query(const QString& sqlText, const std::vector<Value>& params, const QString& alias, QString* error,
                            const FieldList* resultFields)
@@ -688,156 +964,41 @@ Cursor* DataSession::query(const QString& sqlText, const std::vector<Value>& par
     const int target = selected_;
     if (aliasTaken(alias, target))
         return fail(QStringLiteral("Alias name '%1' is already in use.").arg(alias));
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, translateSql(sqlText, containers_).toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        e = sql::lastError(db_);
-        sqlite3_finalize(st);
-        return fail(e);
-    }
-    auto bindAll = [&] {
-        sqlite3_reset(st);
-        for (size_t i = 0; i < params.size(); ++i)
-            sql::bind(st, int(i) + 1, params[i]);
-    };
-    bindAll();
-    const int n = sqlite3_column_count(st);
-    std::vector<int> cols;          // result columns kept (the record identity is not one)
-    FieldList fields;
-    std::vector<bool> inferred;
-    QStringList taken;
-    for (int i = 0; i < n; ++i) {
-        const char* cname = sqlite3_column_name(st, i);
-        if (cname && QString::fromUtf8(cname).compare(u"_recno", Qt::CaseInsensitive) == 0)
-            continue;
-        cols.push_back(i);
-        const QString fname = resultColumnName(cname, i, taken);
-        std::optional<FieldDef> f;
-        if (resultFields && fields.size() < resultFields->size())
-            f = (*resultFields)[fields.size()];
-        else if (const char* decl = sqlite3_column_decltype(st, i))
-            f = FieldDef::fromDeclType(fname, QString::fromUtf8(decl));
-        if (f) {
-            f->name = fname;
-            fields.push_back(*f);
-            inferred.push_back(false);
-        } else {
-            fields.push_back(FieldDef{fname, FieldType::Character, 1, 0});
-            inferred.push_back(true);
-        }
-    }
-    // Columns without a declared type (expressions) take the type and width of their values.
-    if (std::find(inferred.begin(), inferred.end(), true) != inferred.end()) {
-        std::vector<int> kinds(fields.size(), SQLITE_NULL), width(fields.size(), 1), decs(fields.size(), 0);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (size_t k = 0; k < fields.size(); ++k) {
-                if (!inferred[k])
-                    continue;
-                const int c = cols[k];
-                const int t = sqlite3_column_type(st, c);
-                if (t == SQLITE_NULL)
-                    continue;
-                if (kinds[k] == SQLITE_NULL || (kinds[k] == SQLITE_INTEGER && t == SQLITE_FLOAT))
-                    kinds[k] = t;
-                if (t == SQLITE_TEXT) {
-                    width[k] = std::max(width[k], big5Width(QString::fromUtf8(
-                                                      reinterpret_cast<const char*>(sqlite3_column_text(st, c)))));
-                } else if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
-                    const double v = sqlite3_column_double(st, c);
-                    int d = 0;
-                    while (d < rules_.decimals && std::fabs(v * std::pow(10.0, d) - std::round(v * std::pow(10.0, d))) > 1e-7)
-                        ++d;
-                    decs[k] = std::max(decs[k], d);
-                    const int whole = QString::number(std::floor(std::fabs(v)), 'f', 0).size() + (v < 0 ? 1 : 0);
-                    width[k] = std::max(width[k], whole);
-                }
-            }
-        }
-        if (rc != SQLITE_DONE) {
-            e = sql::lastError(db_);
-            sqlite3_finalize(st);
-            return fail(e);
-        }
-        for (size_t k = 0; k < fields.size(); ++k) {
-            if (!inferred[k])
-                continue;
-            FieldDef& f = fields[k];
-            switch (kinds[k]) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                f.type = FieldType::Numeric;
-                f.decimals = decs[k];
-                f.width = std::min(20, std::max(10, width[k] + (decs[k] ? decs[k] + 1 : 0)));
-                break;
-            case SQLITE_BLOB: f.type = FieldType::General; f.width = 0; break;
-            case SQLITE_TEXT:
-                if (width[k] > 254) {
-                    f.type = FieldType::Memo;
-                    f.width = 0;
-                } else {
-                    f.width = width[k];
-                }
-                break;
-            default: break;
-            }
-        }
-        bindAll();
-    }
-    closeSlot(target);
-    sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), nullptr);
-    QStringList names, marks;
-    for (const FieldDef& f : fields) {
-        names << sql::quoteId(f.name);
-        marks << QStringLiteral("?");
-    }
-    if (!sql::execSimple(db_, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(sql::quoteId(alias), sql::columnDefinitions(fields)), &e)) {
-        sqlite3_finalize(st);
-        return fail(e);
-    }
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(
-        db_,
-        QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3)").arg(sql::quoteId(alias), names.join(u','), marks.join(u',')).toUtf8().constData(),
-        -1, &ins, nullptr);
+    sql::Statement src(db_, translateSql(sqlText, containers_), watch_.get());
+    if (!src.ok())
+        return fail(src.error());
+    for (size_t i = 0; i < params.size(); ++i)
+        src.bind(int(i) + 1, params[i]);
+    ResultShape shape = describeResult(src, resultFields);
+    // The source may read the result it replaces: the old one goes only after the copy.
+    const QString loose = uniqueTempName();
     const bool ownTx = sqlite3_get_autocommit(db_) != 0;
-    if (ownTx)
-        sql::execSimple(db_, QStringLiteral("SAVEPOINT kv_query"), nullptr);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        sqlite3_reset(ins);
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const int c = cols[k];
-            const FieldDef& f = fields[k];
-            const int t = sqlite3_column_type(st, c);
-            if (t == SQLITE_NULL) {
-                sql::bind(ins, int(k) + 1, f.blank());
-            } else if (f.type == FieldType::Character && t == SQLITE_TEXT) {
-                sql::bind(ins, int(k) + 1, Value::text(sql::read(st, c, f).toText()));
-            } else if (f.type == FieldType::Numeric && t != SQLITE_TEXT) {
-                sqlite3_bind_double(ins, int(k) + 1, roundHalfAway(sqlite3_column_double(st, c), f.decimals));
-            } else {
-                sqlite3_bind_value(ins, int(k) + 1, sqlite3_column_value(st, c));
-            }
-        }
-        if (sqlite3_step(ins) != SQLITE_DONE) {
-            rc = SQLITE_ERROR;
-            break;
-        }
+    if (ownTx && !sql::execSimple(db_, QStringLiteral("SAVEPOINT kv_query"), &e))
+        return fail(e);
+    std::vector<ColumnStats> stats;
+    bool ok = createLooseTable(db_, loose, shape, &e) && copyRows(db_, src, shape, loose, rules_.decimals, &stats, &e);
+    src.reset();
+    if (ok) {
+        for (size_t k = 0; k < shape.fields.size(); ++k)
+            if (shape.inferred[k])
+                settle(shape.fields[k], stats[k]);
+        closeSlot(target);
+        ok = sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), &e)
+            && finishResult(db_, loose, alias, shape, &e);
     }
-    if (rc != SQLITE_DONE)
-        e = sql::lastError(db_);
-    sqlite3_finalize(ins);
-    sqlite3_finalize(st);
-    if (ownTx)
-        sql::execSimple(db_, QStringLiteral("RELEASE kv_query"), nullptr);
-    if (rc != SQLITE_DONE) {
-        sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(alias)), nullptr);
+    if (ownTx && ok)
+        ok = sql::execSimple(db_, QStringLiteral("RELEASE kv_query"), &e);
+    if (!ok) {
+        if (ownTx)
+            sql::execSimple(db_, QStringLiteral("ROLLBACK TO kv_query; RELEASE kv_query"), nullptr);
+        else
+            sql::execSimple(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quoteId(loose)), nullptr);
         return fail(e);
     }
     TableRef ref;
     ref.schema = QStringLiteral("temp");
     ref.table = alias;
-    std::unique_ptr<Cursor> c(new Cursor(*this, Cursor::Kind::Result, alias, ref, fields));
+    std::unique_ptr<Cursor> c(new Cursor(*this, Cursor::Kind::Result, alias, ref, shape.fields));
     c->tableName_ = alias;
     c->ownsTable_ = true;
     if (!c->loadList(&e))
@@ -906,23 +1067,18 @@ qint64 DataSession::exec(const QString& sqlText, const std::vector<Value>& param
 {
     if (!db_ && !openConnection(error))
         return -1;
-    sqlite3_stmt* st = prepareCached(translateSql(sqlText, containers_), error);
+    sql::StatementLease st = prepareCached(translateSql(sqlText, containers_), error);
     if (!st)
         return -1;
     for (size_t i = 0; i < params.size(); ++i)
-        sql::bind(st, int(i) + 1, params[i]);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    const qint64 changes = sqlite3_changes64(db_);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-        lastError_ = sql::lastError(db_);
+        st->bind(int(i) + 1, params[i]);
+    if (!st->run()) {
+        lastError_ = st->error();
         if (error)
             *error = lastError_;
         return -1;
     }
-    return changes;
+    return st->changes();
 }
 
 Value DataSession::scalar(const QString& sqlText, const std::vector<Value>& params, QString* error)
@@ -944,16 +1100,160 @@ Value DataSession::scalar(const QString& sqlText, const std::vector<Value>& para
 }
 
 // --- transactions ------------------------------------------------------------------------------
+//
+// The outermost begin is deferred: a container's write lock is taken when the transaction
+// first writes it (or at once for the containers it names), so that a transaction writing one
+// container journals only that one. A transaction holding write locks on two attached files
+// commits through a super-journal that its hot journals name by absolute path; a station
+// that opens the folder by another path would not find it after a crash.
+
+QString DataSession::schemaOf(const QString& name) const
+{
+    const int i = containers_.indexOf(name.toLower());
+    if (i >= 0)
+        return i == 0 ? QStringLiteral("main") : containers_[i];
+    if (freeSchemas_.contains(name))
+        return name;
+    for (auto it = freeSchemas_.cbegin(); it != freeSchemas_.cend(); ++it)
+        if (it.value() == name)
+            return it.key();
+    if (!containers_.isEmpty() && name == u"main")
+        return name;
+    return QString();
+}
+
+QString DataSession::containerOf(const QString& schema) const
+{
+    if (schema == u"main")
+        return containers_.isEmpty() ? schema : containers_.first();
+    return freeSchemas_.value(schema, schema);
+}
+
+QString DataSession::lockOrder(const QString& schema) const
+{
+    // One order on every station: the containers as found (si, sa), then free tables by path.
+    if (schema == u"main" && !containers_.isEmpty())
+        return QStringLiteral("0");
+    if (const int i = containers_.indexOf(schema); i > 0)
+        return QString::number(i);
+    if (freeSchemas_.contains(schema))
+        return QStringLiteral("~") + freeSchemas_.value(schema);
+    return QString();
+}
+
+bool DataSession::beforeWrite(const QByteArrayList& schemas, QString* error)
+{
+    if (!db_ || sqlite3_get_autocommit(db_))
+        return true; // a statement of its own takes its locks and waits as every lock does
+    // Run before every write: the common case, every lock held already, allocates nothing.
+    bool held = true;
+    for (const QByteArray& schema : schemas)
+        held = held && (schema == "temp" || sqlite3_txn_state(db_, schema.constData()) == SQLITE_TXN_WRITE);
+    if (held)
+        return true;
+    QStringList names;
+    for (const QByteArray& schema : schemas)
+        names << QString::fromUtf8(schema);
+    return takeWriteLocks(names, error);
+}
+
+bool DataSession::takeWriteLocks(QStringList schemas, QString* error)
+{
+    schemas.erase(std::remove_if(schemas.begin(), schemas.end(), [this](const QString& s) { return lockOrder(s).isEmpty(); }),
+                  schemas.end());
+    std::sort(schemas.begin(), schemas.end(), [this](const QString& a, const QString& b) { return lockOrder(a) < lockOrder(b); });
+    for (const QString& schema : std::as_const(schemas)) {
+        const QByteArray name = schema.toUtf8();
+        if (sqlite3_txn_state(db_, name.constData()) != SQLITE_TXN_WRITE && !takeWriteLock(schema, error))
+            return false;
+    }
+    return true;
+}
+
+bool DataSession::takeWriteLock(const QString& schema, QString* error)
+{
+    // Waiting without end is safe while this transaction has not read the container (the
+    // holder never waits for us there) and holds no write lock that comes later in the one
+    // order every station takes them in. Otherwise the holder may be waiting for this very
+    // transaction: SQLite does not wait then, and neither may we for long.
+    const QString order = lockOrder(schema);
+    bool safe = sqlite3_txn_state(db_, schema.toUtf8().constData()) == SQLITE_TXN_NONE;
+    const QStringList held = QStringList(containers_) + freeSchemas_.keys();
+    for (const QString& other : held) {
+        const QString o = schemaOf(other);
+        if (safe && o != schema && lockOrder(o) > order && sqlite3_txn_state(db_, o.toUtf8().constData()) == SQLITE_TXN_WRITE)
+            safe = false;
+    }
+    // A write that changes nothing: it starts the write transaction on exactly this schema.
+    sql::Statement lock(db_, QStringLiteral("UPDATE %1._kv_tables SET id = id WHERE 0").arg(sql::quoteId(schema)));
+    auto busy = [&] {
+        const QString message = QStringLiteral("Database %1 is busy: another workstation is writing it. Try again.").arg(containerOf(schema));
+        lastError_ = message;
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (safe) {
+        if (lock.run())
+            return true;
+        if ((sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY)
+            return busy();
+        lastError_ = lock.error();
+        if (error)
+            *error = lastError_;
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    boundedBusy_ = true;
+    for (int attempt = 0;; ++attempt) {
+        lock.reset();
+        const int rc = lock.step();
+        if (rc == SQLITE_DONE) {
+            boundedBusy_ = false;
+            return true;
+        }
+        if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() > kBoundedLockWaitMs) {
+            boundedBusy_ = false;
+            if ((rc & 0xff) == SQLITE_BUSY)
+                return busy();
+            lastError_ = lock.error();
+            if (error)
+                *error = lastError_;
+            return false;
+        }
+        waitHook(WaitReason::DatabaseBusy, containerOf(schema), attempt);
+    }
+}
 
 bool DataSession::begin(QString* error, const QStringList& writes)
 {
-    Q_UNUSED(writes);
     if (!db_ && !openConnection(error))
         return false;
-    const QString stmt = txLevel_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kv_tx%1").arg(txLevel_);
-    if (!sql::execSimple(db_, stmt, error))
+    QStringList schemas;
+    for (const QString& w : writes) {
+        const QString schema = schemaOf(w);
+        if (schema.isEmpty()) {
+            lastError_ = QStringLiteral("The database %1 is not open.").arg(w);
+            if (error)
+                *error = lastError_;
+            return false;
+        }
+        schemas << schema;
+    }
+    const bool outer = txLevel_ == 0;
+    const QString savepoint = QStringLiteral("kv_tx%1").arg(txLevel_);
+    if (!sql::execSimple(db_, outer ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint, error))
         return false;
+    QString e;
+    if (!takeWriteLocks(schemas, &e)) {
+        sql::execSimple(db_, outer ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepoint), nullptr);
+        if (error)
+            *error = e;
+        return false;
+    }
     ++txLevel_;
+    txCursors_.emplace_back();
     return true;
 }
 
@@ -962,20 +1262,39 @@ bool DataSession::end(QString* error)
     if (txLevel_ <= 0)
         return false;
     if (txLevel_ > 1) {
-        --txLevel_;
-        return sql::execSimple(db_, QStringLiteral("RELEASE kv_tx%1").arg(txLevel_), error);
+        QString e;
+        if (!sql::execSimple(db_, QStringLiteral("RELEASE kv_tx%1").arg(txLevel_ - 1), &e)) {
+            lastError_ = e;
+            if (error)
+                *error = e;
+            return false;
+        }
+        // What this level wrote is now the outer level's to roll back.
+        const int level = txLevel_--;
+        const std::vector<Cursor*> inner = std::move(txCursors_.back());
+        txCursors_.pop_back();
+        std::vector<Cursor*>& outerCursors = txCursors_.back();
+        for (Cursor* c : inner) {
+            c->releaseLevel(level);
+            if (std::find(outerCursors.begin(), outerCursors.end(), c) == outerCursors.end())
+                outerCursors.push_back(c);
+        }
+        return true;
     }
     QString e;
     if (!sql::execSimple(db_, QStringLiteral("COMMIT"), &e)) {
+        lastError_ = e;
         if (error)
             *error = e;
         rollback();
         return false;
     }
     txLevel_ = 0;
-    for (Cursor* c : txCursors_)
-        c->commitSnapshot();
+    const std::vector<Cursor*> cursors = std::move(txCursors_.back());
     txCursors_.clear();
+    for (Cursor* c : cursors)
+        c->commitLevels();
+    detachLater();
     return true;
 }
 
@@ -983,76 +1302,80 @@ void DataSession::rollback()
 {
     if (txLevel_ <= 0)
         return;
-    if (txLevel_ > 1) {
-        --txLevel_;
-        sql::execSimple(db_, QStringLiteral("ROLLBACK TO kv_tx%1; RELEASE kv_tx%1").arg(txLevel_), nullptr);
-        return;
-    }
-    sql::execSimple(db_, QStringLiteral("ROLLBACK"), nullptr);
-    txLevel_ = 0;
-    const auto cursors = std::move(txCursors_);
-    txCursors_.clear();
+    const int level = txLevel_--;
+    const std::vector<Cursor*> cursors = std::move(txCursors_.back());
+    txCursors_.pop_back();
+    if (level > 1)
+        sql::execSimple(db_, QStringLiteral("ROLLBACK TO kv_tx%1; RELEASE kv_tx%1").arg(level - 1), nullptr);
+    else
+        sql::execSimple(db_, QStringLiteral("ROLLBACK"), nullptr);
     for (Cursor* c : cursors)
-        c->rollbackTx();
+        c->rollbackLevel(level);
+    if (txLevel_ == 0)
+        detachLater();
 }
 
 void DataSession::noteWrite(Cursor* c)
 {
-    if (txLevel_ == 0 || c->txNoted())
+    if (txLevel_ == 0)
         return;
-    c->noteTx();
-    txCursors_.push_back(c);
+    std::vector<Cursor*>& cursors = txCursors_.back();
+    if (std::find(cursors.begin(), cursors.end(), c) == cursors.end())
+        cursors.push_back(c);
+    c->noteLevel(txLevel_);
 }
 
 // --- Query ---------------------------------------------------------------------------------------
 
 Query::Query(DataSession& s, const QString& sqlText) : s_(s)
 {
-    if (!s.handle() && !s.openDatabases(&error_))
-        return;
-    if (sqlite3_prepare_v2(s.handle(), translateSql(sqlText, s.containers()).toUtf8().constData(), -1, &stmt_, nullptr)
-        != SQLITE_OK) {
-        error_ = sql::lastError(s.handle());
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
+    if (s.inWaitHook_ > 0) {
+        error_ = refusedInWait();
         return;
     }
-    const int n = sqlite3_column_count(stmt_);
-    types_.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        if (const char* decl = sqlite3_column_decltype(stmt_, i))
-            types_[size_t(i)] = FieldDef::fromDeclType(QString::fromUtf8(sqlite3_column_name(stmt_, i)), QString::fromUtf8(decl));
+    if (!s.handle() && !s.openDatabases(&error_))
+        return;
+    stmt_ = std::make_unique<sql::Statement>(s.handle(), translateSql(sqlText, s.containers()), s.watch_.get());
+    if (!stmt_->ok()) {
+        error_ = stmt_->error();
+        stmt_.reset();
+        return;
+    }
+    types_.resize(size_t(stmt_->columnCount()));
+    for (int i = 0; i < stmt_->columnCount(); ++i)
+        if (const QString decl = stmt_->columnDeclType(i); !decl.isEmpty())
+            types_[size_t(i)] = FieldDef::fromDeclType(stmt_->columnName(i), decl);
 }
 
-Query::~Query()
+Query::~Query() = default;
+
+bool Query::ok() const
 {
-    sqlite3_finalize(stmt_);
+    return stmt_ && error_.isEmpty();
 }
 
 void Query::bind(int index, const Value& v)
 {
     if (stmt_)
-        sql::bind(stmt_, index, v);
+        stmt_->bind(index, v);
 }
 
 void Query::bind(const QString& name, const Value& v)
 {
     if (!stmt_)
         return;
-    const int i = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
-    if (i > 0)
-        sql::bind(stmt_, i, v);
+    if (const int i = stmt_->parameterIndex(name); i > 0)
+        stmt_->bind(i, v);
 }
 
 bool Query::next()
 {
     if (!stmt_)
         return false;
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
+    if (stmt_->next())
         return true;
-    if (rc != SQLITE_DONE)
-        error_ = sql::lastError(s_.handle());
+    if (stmt_->failed())
+        error_ = stmt_->error();
     return false;
 }
 
@@ -1060,36 +1383,33 @@ qint64 Query::exec()
 {
     if (!stmt_)
         return -1;
-    int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        error_ = sql::lastError(s_.handle());
-        sqlite3_reset(stmt_);
+    const bool ran = stmt_->run();
+    const qint64 n = stmt_->changes();
+    stmt_->reset();
+    if (!ran) {
+        error_ = stmt_->error();
         return -1;
     }
-    const qint64 n = sqlite3_changes64(s_.handle());
-    sqlite3_reset(stmt_);
     return n;
 }
 
 void Query::reset()
 {
     if (stmt_) {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
+        stmt_->reset();
+        stmt_->clearBindings();
     }
     error_.clear();
 }
 
 int Query::columnCount() const
 {
-    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+    return stmt_ ? stmt_->columnCount() : 0;
 }
 
 QString Query::columnName(int col) const
 {
-    return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, col)) : QString();
+    return stmt_ ? stmt_->columnName(col) : QString();
 }
 
 Value Query::value(int col) const
@@ -1097,8 +1417,8 @@ Value Query::value(int col) const
     if (!stmt_ || col < 0 || col >= int(types_.size()))
         return {};
     if (types_[size_t(col)])
-        return sql::read(stmt_, col, *types_[size_t(col)]);
-    return sql::readLoose(stmt_, col);
+        return stmt_->value(col, *types_[size_t(col)]);
+    return stmt_->looseValue(col);
 }
 
 Value Query::value(const QString& name) const

@@ -3,22 +3,31 @@
 #include "platform/db/schema.h"
 #include "platform/db/value.h"
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kv::db {
 
 class Cursor;
 class LockFile;
+class Query;
+
+namespace sql {
+class Statement;
+class StatementLease;
+struct WriteWatch;
+} // namespace sql
 
 // How the data session treats its tables; the runtime's start-up sets them.
 struct SessionRules
@@ -67,7 +76,8 @@ class DataSession
 {
 public:
     // `dataFolder` holds the containers `si.db` and `sa.db` (those that exist are attached);
-    // empty for a session that only works on free tables and temporary cursors.
+    // empty for a session that only works on free tables and temporary cursors. A folder that
+    // does not exist leaves the session closed (isOpen() false, lastError() naming it).
     explicit DataSession(const QString& dataFolder = QString());
     ~DataSession();
     DataSession(const DataSession&) = delete;
@@ -132,10 +142,18 @@ public:
     Value scalar(const QString& sql, const std::vector<Value>& params = {}, QString* error = nullptr);
 
     // --- transactions ----------------------------------------------------------------------
-    // Nested: only the outermost end() commits. A rollback undoes the writes of the whole
-    // transaction and gives every cursor that wrote in it its buffer back as it was before.
-    // `writes` names the containers ("si", "sa") the transaction is going to write; their
-    // write locks are taken at once.
+    // Nested: an inner begin() is a savepoint and only the outermost end() commits. A rollback
+    // undoes the writes of its level: every row a cursor wrote at that level is pending again
+    // as it was before (with the edits made since), so that nothing the user changed is lost
+    // and nothing shows as stored that is not; an inner end() hands them to the level around.
+    // `writes` names the containers ("si", "sa", or a free table's path) the transaction is
+    // going to write; their write locks are taken at once, waited for without end as every
+    // lock is. A transaction journals only the containers it writes, so one that writes a
+    // single container never depends on the path the folder is opened by (see README). A
+    // write into a container that was not named takes its lock at that moment: waited for
+    // without end when this transaction has not read that container (and holds no write lock
+    // that others take after it), otherwise tried for a short time and then refused with an
+    // error saying the database is busy; the caller's rollback then frees the other station.
     bool begin(QString* error = nullptr, const QStringList& writes = {});
     bool end(QString* error = nullptr);
     void rollback();
@@ -157,11 +175,22 @@ public:
         int tableId = 0;    // the table's place in the lock file
     };
     std::optional<TableRef> resolveTable(const QString& name, QString* error) const;
-    sqlite3_stmt* prepareCached(const QString& sql, QString* error);
+    // A statement from the session's cache (prepared on a miss; the least recently used of the
+    // unused ones go beyond a bound). A statement is lent to one user at a time (a second user
+    // of the same text gets a fresh one) and is reset when the loan ends.
+    sql::StatementLease prepareCached(const QString& sql, QString* error);
+    // A statement of the caller's own, outside the cache, for a holder that keeps it (a bulk
+    // writer, a result being filled); null with the engine's message when it does not prepare.
+    std::unique_ptr<sql::Statement> prepare(const QString& sql, QString* error);
     // Rises whenever cached statements are dropped, so holders of one know to fetch it again.
     quint64 statementGeneration() const { return stmtGeneration_; }
     LockFile* lockFileFor(const QString& lockPath, QString* error);
-    void waitHook(WaitReason reason, const QString& what);
+    // Runs the wait hook, then (for attempt >= 0) pauses as the attempt's retry does. While the
+    // hook runs, the session refuses statements (see inWaitHook()).
+    void waitHook(WaitReason reason, const QString& what, int attempt);
+    // A wait hook is running: statements are refused with an error rather than re-entering a
+    // connection that waits inside SQLite.
+    bool inWaitHook() const { return inWaitHook_ > 0; }
     void cursorClosing(Cursor* c);
     void noteWrite(Cursor* c); // a cursor wrote its buffer inside the current transaction
     static void registerFunctions(sqlite3* db);
@@ -169,7 +198,18 @@ public:
 private:
     bool openConnection(QString* error);
     bool attachFree(const QString& path, const QString& schema, QString* error);
-    void detachFree(const QString& schema);
+    void detachFree(const QString& schema, bool erase = false);
+    void detachLater(); // the free tables closed during the transaction that just ended
+    void dropStatements();
+    static int onBusy(void* session, int count);
+    // Write locks: `schemas` are attached schema names.
+    QString schemaOf(const QString& container) const; // empty when not attached
+    QString containerOf(const QString& schema) const;
+    QString lockOrder(const QString& schema) const;  // empty for the temporary store
+    bool beforeWrite(const QByteArrayList& schemas, QString* error);
+    bool takeWriteLocks(QStringList schemas, QString* error);
+    bool takeWriteLock(const QString& schema, QString* error);
+
     Cursor* place(std::unique_ptr<Cursor> c, bool inNewSlot);
     // Records the message as the last error and hands it to the caller; null.
     Cursor* failed(const QString& message, QString* error);
@@ -189,12 +229,24 @@ private:
     QHash<QString, int> freeUse_;            // schema -> open cursors
     std::function<QString(const QString&)> resolver_;
     std::function<void(WaitReason, const QString&)> waitHook_;
-    QHash<QString, sqlite3_stmt*> stmtCache_;
+    int inWaitHook_ = 0;
+    using CachedStatement = std::pair<QString, std::shared_ptr<sql::Statement>>;
+    std::list<CachedStatement> stmtLru_; // most recently used first
+    QHash<QString, std::list<CachedStatement>::iterator> stmtIndex_;
     quint64 stmtGeneration_ = 0;
+    std::unique_ptr<sql::WriteWatch> watch_;
+    bool boundedBusy_ = false; // the busy handler gives up at once; the caller retries
     std::vector<std::pair<QString, std::unique_ptr<LockFile>>> locks_;
+    struct PendingDetach
+    {
+        QString schema;
+        bool erase = false;
+    };
+    std::vector<PendingDetach> detachLater_;
     int txLevel_ = 0;
-    std::vector<Cursor*> txCursors_;
+    std::vector<std::vector<Cursor*>> txCursors_; // the cursors that wrote at each level
     friend class Cursor;
+    friend class Query;
 };
 
 // A transaction as an object: begins in its constructor, rolls back in its destructor unless
@@ -241,7 +293,7 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    bool ok() const { return stmt_ != nullptr && error_.isEmpty(); }
+    bool ok() const;
     QString error() const { return error_; }
     void bind(int index, const Value& v); // from 1
     void bind(const QString& name, const Value& v); // ":name"
@@ -255,7 +307,7 @@ public:
 
 private:
     DataSession& s_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<sql::Statement> stmt_;
     QString error_;
     std::vector<std::optional<FieldDef>> types_;
 };

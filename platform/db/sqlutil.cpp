@@ -212,6 +212,235 @@ bool execSimple(sqlite3* db, const QString& sqlText, QString* error)
 
 namespace {
 
+int watchAuthorizer(void* p, int action, const char* a1, const char*, const char* schema, const char*)
+{
+    auto* w = static_cast<WriteWatch*>(p);
+    if (!w->collecting)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH: return SQLITE_OK;
+    case SQLITE_ALTER_TABLE: schema = a1; break; // the schema comes first here
+    default: break;
+    }
+    if (schema && *schema) {
+        const QByteArray name(schema);
+        if (!w->collecting->contains(name))
+            *w->collecting << name;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void installWriteWatch(sqlite3* db, WriteWatch* watch)
+{
+    sqlite3_set_authorizer(db, watchAuthorizer, watch);
+}
+
+Statement::Statement(sqlite3* db, const QString& text, WriteWatch* watch) : db_(db), watch_(watch)
+{
+    if (!db) {
+        error_ = QStringLiteral("The database is not open.");
+        return;
+    }
+    QByteArrayList* outer = watch ? watch->collecting : nullptr;
+    if (watch)
+        watch->collecting = &writes_;
+    const int rc = sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &st_, nullptr);
+    if (watch)
+        watch->collecting = outer;
+    if (rc != SQLITE_OK) {
+        error_ = lastError(db);
+        close();
+    } else if (!st_) {
+        error_ = QStringLiteral("No SQL statement in: %1").arg(text);
+    }
+}
+
+Statement::~Statement()
+{
+    close();
+}
+
+void Statement::close()
+{
+    if (st_)
+        sqlite3_finalize(st_);
+    st_ = nullptr;
+}
+
+Statement::Statement(Statement&& o) noexcept
+    : db_(o.db_), st_(o.st_), watch_(o.watch_), writes_(std::move(o.writes_)), error_(std::move(o.error_)),
+      started_(o.started_), failed_(o.failed_)
+{
+    o.st_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& o) noexcept
+{
+    if (this != &o) {
+        close();
+        db_ = o.db_;
+        st_ = o.st_;
+        watch_ = o.watch_;
+        writes_ = std::move(o.writes_);
+        error_ = std::move(o.error_);
+        started_ = o.started_;
+        failed_ = o.failed_;
+        o.st_ = nullptr;
+    }
+    return *this;
+}
+
+void Statement::bind(int index, const Value& v)
+{
+    if (st_)
+        sql::bind(st_, index, v);
+}
+
+void Statement::bindInt64(int index, qint64 v)
+{
+    if (st_)
+        sqlite3_bind_int64(st_, index, v);
+}
+
+void Statement::bindDouble(int index, double v)
+{
+    if (st_)
+        sqlite3_bind_double(st_, index, v);
+}
+
+void Statement::bindText(int index, const QString& t)
+{
+    if (!st_)
+        return;
+    const QByteArray u = t.toUtf8();
+    sqlite3_bind_text(st_, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindNull(int index)
+{
+    if (st_)
+        sqlite3_bind_null(st_, index);
+}
+
+void Statement::bindValueOf(int index, const Statement& other, int col)
+{
+    if (st_ && other.st_)
+        sqlite3_bind_value(st_, index, sqlite3_column_value(other.st_, col));
+}
+
+int Statement::parameterCount() const
+{
+    return st_ ? sqlite3_bind_parameter_count(st_) : 0;
+}
+
+int Statement::parameterIndex(const QString& name) const
+{
+    return st_ ? sqlite3_bind_parameter_index(st_, name.toUtf8().constData()) : 0;
+}
+
+bool Statement::parameterNamed(int index) const
+{
+    return st_ && sqlite3_bind_parameter_name(st_, index) != nullptr;
+}
+
+int Statement::step()
+{
+    if (!st_) {
+        failed_ = true;
+        return SQLITE_MISUSE;
+    }
+    if (!started_ && watch_ && watch_->beforeWrite && !writes_.isEmpty()) {
+        QString e;
+        if (!watch_->beforeWrite(writes_, &e)) {
+            error_ = e;
+            failed_ = true;
+            return SQLITE_BUSY;
+        }
+    }
+    started_ = true;
+    const int rc = sqlite3_step(st_);
+    failed_ = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (failed_)
+        error_ = lastError(db_);
+    return rc;
+}
+
+bool Statement::run()
+{
+    int rc;
+    while ((rc = step()) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
+}
+
+void Statement::reset()
+{
+    if (st_)
+        sqlite3_reset(st_);
+    started_ = false;
+    failed_ = false;
+}
+
+void Statement::clearBindings()
+{
+    if (st_)
+        sqlite3_clear_bindings(st_);
+}
+
+qint64 Statement::changes() const
+{
+    return db_ ? sqlite3_changes64(db_) : 0;
+}
+
+int Statement::columnCount() const
+{
+    return st_ ? sqlite3_column_count(st_) : 0;
+}
+
+QString Statement::columnName(int col) const
+{
+    const char* n = st_ ? sqlite3_column_name(st_, col) : nullptr;
+    return n ? QString::fromUtf8(n) : QString();
+}
+
+QString Statement::columnDeclType(int col) const
+{
+    const char* d = st_ ? sqlite3_column_decltype(st_, col) : nullptr;
+    return d ? QString::fromUtf8(d) : QString();
+}
+
+int Statement::columnType(int col) const
+{
+    return st_ ? sqlite3_column_type(st_, col) : SQLITE_NULL;
+}
+
+qint64 Statement::int64(int col) const
+{
+    return st_ ? sqlite3_column_int64(st_, col) : 0;
+}
+
+double Statement::real(int col) const
+{
+    return st_ ? sqlite3_column_double(st_, col) : 0.0;
+}
+
+QString Statement::text(int col) const
+{
+    return st_ ? sql::text(st_, col) : QString();
+}
+
+namespace {
+
 QString argText(sqlite3_value* v)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));

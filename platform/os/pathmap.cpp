@@ -139,17 +139,10 @@ QString findPath(const QString& systemPath)
             const QString dirPath = done.isEmpty() ? QStringLiteral(".") : done;
             const QString candidate = done.isEmpty() ? part : QDir(done).filePath(part);
             if (!QFileInfo::exists(candidate)) {
-                lost = true;
-                const QDir dir(dirPath);
-                QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                    QDir::Name);
-                for (const QString& e : entries) {
-                    if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                        name = e;
-                        lost = false;
-                        break;
-                    }
-                }
+                const QString found = entryNoCase(dirPath, part);
+                lost = found.isEmpty();
+                if (!lost)
+                    name = QFileInfo(found).fileName();
             }
         }
         if (done.isEmpty())
@@ -181,6 +174,21 @@ bool driveExists(const QString& letter)
         return false;
     const QString root = pathConfig().drives.value(letter[0].toUpper());
     return !root.isEmpty() && QFileInfo(root).isDir();
+}
+
+QString entryNoCase(const QString& folder, const QString& name)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (name.isEmpty())
+        return QString();
+    if (QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return QString();
 }
 
 } // namespace kv::os

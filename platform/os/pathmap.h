@@ -42,6 +42,11 @@ QString findPath(const QString& systemPath);
 // Whether a file or folder exists under the name, matched without case.
 bool existsNoCase(const QString& systemPath);
 
+// The entry of a folder (a file or folder of this machine) under a name matched without case:
+// the name as written when it exists, else the first entry in name order that matches; empty
+// when there is none. The one place names are matched so.
+QString entryNoCase(const QString& folder, const QString& name);
+
 // The current drive's letter, as the system writes it ("C").
 QString currentDrive();
 

@@ -2,6 +2,7 @@
 #include "platform/script/programfiles.h"
 
 #include "platform/db/big5.h"
+#include "platform/os/pathmap.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,19 +10,6 @@
 #include <QStringDecoder>
 
 namespace kv::script {
-
-QString findEntry(const QString& parent, const QString& name)
-{
-    const QDir dir(parent);
-    if (QFileInfo::exists(dir.filePath(name)))
-        return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    }
-    return QString();
-}
 
 bool isProgramName(const QString& name)
 {
@@ -45,7 +33,7 @@ std::optional<QString> findProgram(const QStringList& folders, const QString& na
     for (const QString& folder : folders) {
         if (folder.isEmpty())
             continue;
-        const QString path = findEntry(folder, file);
+        const QString path = kv::os::entryNoCase(folder, file);
         if (!path.isEmpty() && QFileInfo(path).isFile())
             return path;
     }

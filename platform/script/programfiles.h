@@ -10,10 +10,6 @@ namespace kv::script {
 // The extension of program files.
 inline constexpr QLatin1StringView programExtension{".js"};
 
-// The entry of `parent` named `name` without regard to case (the folder `prg` may be `PRG`);
-// empty when there is none.
-QString findEntry(const QString& parent, const QString& name);
-
 // A program name as windows and settings give it ("Scr_sales", "ex_psalday", "getimpfile"),
 // with or without the extension. Refuses names that would leave the program folder: paths,
 // drive letters, "." and "..", and empty names.

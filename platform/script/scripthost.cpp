@@ -6,6 +6,8 @@
 #include "platform/script/programfiles.h"
 #include "platform/script/valueconvert.h"
 
+#include "platform/os/pathmap.h"
+
 #include <QDir>
 #include <QJSEngine>
 #include <QUrl>
@@ -42,7 +44,7 @@ ScriptHost::~ScriptHost()
 
 QString ScriptHost::programFolder() const
 {
-    const QString found = findEntry(workFolder_, QStringLiteral("prg"));
+    const QString found = kv::os::entryNoCase(workFolder_, QStringLiteral("prg"));
     return found.isEmpty() ? QDir(workFolder_).filePath(QStringLiteral("prg")) : found;
 }
 

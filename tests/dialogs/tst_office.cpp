@@ -5,7 +5,6 @@
 #include "dialogs/office.h"
 #include "dialogs/outputforms.h"
 
-#include "framework/standins/standins.h"
 
 #include "runtime/formregistry.h"
 #include "runtime/procedurelibrary.h"
@@ -74,7 +73,6 @@ void TestOffice::registeredInPlaceOfTheStandin()
     QVERIFY(csv.open(QIODevice::WriteOnly));
     csv.close();
     kv::runtime::FormRegistry forms;
-    kv::framework::registerStandins(forms);
     kv::dialogs::registerOutputForms(forms);
     for (const char* name : {"excelopen", "wordopen", "setprinter", "set92pzno", "genlnk"})
         QVERIFY2(forms.contains(QString::fromLatin1(name)), name);

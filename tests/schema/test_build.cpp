@@ -7,10 +7,14 @@
 #include "schema/indexsa.h"
 #include "schema/indexsi.h"
 #include "schema/schemadump.h"
+#include "schema/schemaforms.h"
 #include "schema/tabledefs.h"
 #include "schema/viewdefs.h"
 
 #include "platform/db/container.h"
+#include "platform/db/session.h"
+
+#include "runtime/formregistry.h"
 
 #include "tests/support/testuiservice.h"
 
@@ -68,6 +72,22 @@ private slots:
         QVERIFY(QDir().mkpath(work_));
         data_ = dataFolderOf(work_);
         notes_.clear();
+    }
+
+    // The maintenance panel runs the schema program by name: both databases built, empty; the
+    // reason when it cannot build them.
+    void indexByName()
+    {
+        kv::runtime::FormRegistry forms;
+        registerSchemaForms(forms);
+        const kv::runtime::FormRunner index = forms.runner(QStringLiteral("_INDEX"));
+        QVERIFY(index);
+        QCOMPARE(index({work_}).toString(), QString());
+        QVERIFY(QFile::exists(data_ + QStringLiteral("/sa.db")));
+        QVERIFY(QFile::exists(data_ + QStringLiteral("/si.db")));
+        kv::db::DataSession holder(data_);
+        QVERIFY(holder.isOpen());
+        QVERIFY(!index({work_}).toString().isEmpty()); // another session has them open
     }
 
     // The definitions hold the tables as the program's windows and reports expect them.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,29 @@ private:
     QTemporaryDir dir_;
     static QString binary() { return qEnvironmentVariable("KV_BINARY_DIR") + QStringLiteral("/schema/kvsetup"); }
     static QString prepareScript() { return qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/scripts/prepare-workdir.sh"); }
+    static QString dictionary() { return qEnvironmentVariable("KV_BINARY_DIR") + QStringLiteral("/schema/wordset.txt"); }
+    // The rows of the dictionary file the build generates.
+    static int dictionaryRows()
+    {
+        QFile f(dictionary());
+        int rows = 0;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                rows += !line.trimmed().isEmpty() && !line.startsWith('#');
+        return rows;
+    }
+    // The listing of si as a preparation leaves it: the definitions, with the keyboard
+    // dictionary's rows.
+    static QString preparedSi()
+    {
+        static const QRegularExpression wordset(QStringLiteral("TABLE wordset \\(\\d+ columns, (0) rows\\)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QString dump = dumpDefinitions("si");
+        const QRegularExpressionMatch m = wordset.match(dump);
+        if (m.hasMatch())
+            dump.replace(m.capturedStart(1), m.capturedLength(1), QString::number(dictionaryRows()));
+        return dump;
+    }
     struct Run
     {
         int exitCode = -1;
@@ -62,6 +86,34 @@ private slots:
         const QString data = dataFolderOf(work);
         QCOMPARE(dumpDatabase(data, "sa"), dumpDefinitions("sa"));
         QCOMPARE(dumpDatabase(data, "si"), dumpDefinitions("si"));
+    }
+
+    // Given a dictionary file, the setup fills the keyboard dictionary from it, all rows or,
+    // for a file with a line that is no row, none.
+    void fillsTheDictionary_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("rows") << QByteArray("# words\n八\tㄅ\tㄚ\n\n拔\tㄅ\tㄚ\tˊ\n") << 0 << "TABLE WORDSET (6 columns, 2 rows)";
+        QTest::newRow("a line that is no row") << QByteArray("八\tㄅ\tㄚ\n拔\n") << 1 << "TABLE WORDSET (6 columns, 0 rows)";
+    }
+    void fillsTheDictionary()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, rows);
+        const QString work = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        QVERIFY(QDir().mkpath(work));
+        QFile f(QDir(work).filePath("words.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        const Run r = run(binary(), {f.fileName()}, work);
+        QCOMPARE(r.exitCode, exitCode);
+        if (exitCode)
+            QVERIFY2(r.err.contains(QStringLiteral("line 2")), qPrintable(r.err));
+        QVERIFY2(dumpDatabase(dataFolderOf(work), "si").contains(rows, Qt::CaseInsensitive), qPrintable(rows));
     }
 
     // Another workstation (here: this process) holding si keeps the setup from replacing
@@ -103,7 +155,9 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString data = dataFolderOf(work);
         QCOMPARE(dumpDatabase(data, "sa"), dumpDefinitions("sa"));
-        QCOMPARE(dumpDatabase(data, "si"), dumpDefinitions("si"));
+        QVERIFY(dictionaryRows() > 10000);
+        QCOMPARE(dumpDatabase(data, "si"), preparedSi());
+        QVERIFY(QFile::exists(QDir(work).filePath("licenses/libchewing.txt")));
         QVERIFY(QFile::exists(QDir(work).filePath("sysinit.ovl")));
         QCOMPARE(QFile::permissions(QDir(work).filePath("sysinit.ovl")) & 0x0077, QFileDevice::Permissions());
     }
@@ -129,7 +183,7 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(QFile::exists(QDir(work).filePath("sysinit.ovl")));
         QCOMPARE(dumpDatabase(data, "sa"), dumpDefinitions("sa"));
-        QCOMPARE(dumpDatabase(data, "si"), dumpDefinitions("si"));
+        QCOMPARE(dumpDatabase(data, "si"), preparedSi());
         // Prepared now: a third run leaves the folder as it is.
         const QByteArray si = fileBytes(containerPath(data, "si"));
         QCOMPARE(run(QStringLiteral("bash"), args, dir_.path()).exitCode, 0);

@@ -7,8 +7,82 @@
 
 #include <QCoreApplication>
 
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
 using namespace kv::db;
 using kvtest::waitLine;
+
+namespace {
+
+// A file layer over SQLite's own that kills this process at a given write into si.db: a
+// station that dies inside its commit, whose database pages are written only then.
+sqlite3_vfs* realVfs = nullptr;
+sqlite3_vfs killVfs;
+int writesLeft = -1;
+
+struct KillFile
+{
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool watched;
+};
+
+sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<KillFile*>(f)->real; }
+
+int kWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off)
+{
+    if (reinterpret_cast<KillFile*>(f)->watched && writesLeft >= 0 && writesLeft-- == 0)
+        ::kill(::getpid(), SIGKILL);
+    return real(f)->pMethods->xWrite(real(f), p, n, off);
+}
+
+const sqlite3_io_methods killMethods = {
+    1,
+    [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
+    [](sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return real(f)->pMethods->xRead(real(f), p, n, off); },
+    kWrite,
+    [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+    [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
+    [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+    [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
+    [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int kOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* k = reinterpret_cast<KillFile*>(f);
+    k->real = reinterpret_cast<sqlite3_file*>(k + 1);
+    const size_t n = name ? std::strlen(name) : 0;
+    k->watched = n >= 6 && std::strcmp(name + n - 6, "/si.db") == 0;
+    const int rc = realVfs->xOpen(realVfs, name, k->real, flags, outFlags);
+    f->pMethods = rc == SQLITE_OK ? &killMethods : nullptr;
+    return rc;
+}
+
+void installKillVfs()
+{
+    realVfs = sqlite3_vfs_find(nullptr);
+    killVfs = *realVfs;
+    killVfs.iVersion = 1; // no shared memory: rollback journals only
+    killVfs.zName = "kvkill";
+    killVfs.szOsFile = int(sizeof(KillFile)) + realVfs->szOsFile;
+    killVfs.xOpen = kOpen;
+    sqlite3_vfs_register(&killVfs, 1);
+}
+
+} // namespace
 
 static void ready()
 {
@@ -21,6 +95,8 @@ int main(int argc, char* argv[])
     if (argc < 4)
         return 2;
     const QString cmd = QString::fromLocal8Bit(argv[1]);
+    if (cmd == u"commitkill")
+        installKillVfs();
     DataSession s(QString::fromLocal8Bit(argv[2]));
     const QString table = QString::fromLocal8Bit(argv[3]);
     if (!s.isOpen())
@@ -68,6 +144,29 @@ int main(int argc, char* argv[])
             return 6;
         ready();
         waitLine();
+        return 0;
+    }
+    if (cmd == u"commitkill") {
+        // commitkill <data> <rows> <write> [both]: a transaction adding that many rows to
+        // dayitem (and to sales with "both"), killed at that write into si.db while it commits.
+        const int rows = QString::fromLocal8Bit(argv[3]).toInt();
+        const int killAt = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : 0;
+        const bool both = argc > 5 && QString::fromLocal8Bit(argv[5]) == u"both";
+        QString e;
+        if (!s.begin(&e, both ? QStringList{QStringLiteral("si"), QStringLiteral("sa")} : QStringList{QStringLiteral("si")}))
+            return 4;
+        for (int i = 1; i <= rows; ++i) {
+            if (s.exec(QStringLiteral("INSERT INTO dayitem(tradeno, line_no, pkno, rem) VALUES('A00001', ?, ?, ?)"),
+                       {Value::number(i), Value::integer(i), Value::text(QStringLiteral("row %1 of a long save").arg(i))}, &e)
+                != 1)
+                return 5;
+            if (both && s.exec(QStringLiteral("INSERT INTO sales(salesno) VALUES(?)"), {Value::text(QStringLiteral("P%1").arg(i))}, &e) != 1)
+                return 5;
+        }
+        writesLeft = killAt;
+        if (!s.end(&e))
+            return 6;
+        std::printf("committed\n"); // the kill came too late
         return 0;
     }
     return 2;

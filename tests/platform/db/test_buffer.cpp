@@ -24,6 +24,10 @@ private slots:
     void viewWithoutUpdatesNeverWrites();
     void revertRestoresStoredValues();
     void writeThroughRolledBack();
+    void nestedLevels_data();
+    void nestedLevels();
+    void conflictStopsTheMove_data();
+    void conflictStopsTheMove();
 
 private:
     void addDocument(const QString& no, int rows);
@@ -274,6 +278,128 @@ void TestBuffer::writeThroughRolledBack()
     QCOMPARE(c->recCount(), 1);
     c->goTop();
     QCOMPARE(c->field(u"salesname").toText(), QStringLiteral("name A1"));
+}
+
+void TestBuffer::nestedLevels_data()
+{
+    // Steps: b begin, e end, r rollback, a append a row, m change row 1's rem, o set it back
+    // to blank, d delete the current row, u tableupdate. The buffer lists the rows the pointer
+    // shows as line|rem|state (U, M, A); `changes` counts the rows pending, deleted ones too.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("buffer");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("append, inner write rolled back, outer committed")
+        << "babure" << QStringList{"1|"} << QStringList{"1||U", "2|new|A"} << 1;
+    QTest::newRow("inner write released, outer rolled back") << "bbmuer" << QStringList{"1|"} << QStringList{"1|m1|M"} << 1;
+    QTest::newRow("outer write kept, inner write rolled back")
+        << "bmubmure" << QStringList{"1|m1"} << QStringList{"1|m2|M"} << 1;
+    QTest::newRow("written twice at one level, the last edit pending")
+        << "bmumur" << QStringList{"1|"} << QStringList{"1|m2|M"} << 1;
+    QTest::newRow("back to what is stored is unchanged") << "bmubourr" << QStringList{"1|"} << QStringList{"1||U"} << 0;
+    QTest::newRow("inner delete rolled back") << "bbdure" << QStringList{"1|"} << QStringList{} << 1;
+    QTest::newRow("appended, written, deleted, rolled back") << "baudur" << QStringList{"1|"} << QStringList{"1||U"} << 0;
+    QTest::newRow("released twice into the outermost, rolled back")
+        << "bbbauemuer" << QStringList{"1|"} << QStringList{"1|m1|M", "2|new|A"} << 2;
+}
+
+void TestBuffer::nestedLevels()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, buffer);
+    QFETCH(int, changes);
+    addDocument(QStringLiteral("A00001"), 1);
+    Cursor* h = openHeader(*s_);
+    Cursor* d = openDetail(*s_);
+    QVERIFY(h && d);
+    int line = 1, edit = 0;
+    auto rem = [&](const QString& text) {
+        QVERIFY(d->locate([](const Cursor& c) { return c.field(u"line_no").toDouble() == 1.0; }));
+        QVERIFY(d->replace(u"rem", Value::text(text)));
+    };
+    for (QChar step : steps) {
+        switch (step.unicode()) {
+        case 'b': QVERIFY(s_->begin()); break;
+        case 'e': QVERIFY2(s_->end(), qPrintable(s_->lastError())); break;
+        case 'r': s_->rollback(); break;
+        case 'a':
+            QVERIFY(d->append({Value::text(QStringLiteral("A00001")), Value::date(QDate()), Value::text(QStringLiteral("N")),
+                               Value::number(++line), Value::number(0), Value::text(QStringLiteral("new"))}));
+            break;
+        case 'm': rem(QStringLiteral("m%1").arg(++edit)); break;
+        case 'o': rem(QString()); break;
+        case 'd': QVERIFY(d->deleteRow()); break;
+        case 'u': {
+            UpdateFailure f;
+            QVERIFY2(d->tableUpdate(true, true, &f), qPrintable(f.message));
+            break;
+        }
+        }
+    }
+    QCOMPARE(s_->transactionLevel(), 0);
+    QCOMPARE(this->stored(QStringLiteral("SELECT CAST(line_no AS INTEGER), rem FROM dayitem ORDER BY line_no")), stored);
+    QStringList seen;
+    const char states[] = "UMAD";
+    for (d->goTop(); !d->eof(); d->skip())
+        seen << QStringLiteral("%1|%2|%3").arg(d->field(u"line_no").toInt()).arg(d->field(u"rem").toText()).arg(QChar(states[int(d->rowState())]));
+    QCOMPARE(seen, buffer);
+    QCOMPARE(int(d->changedRows().size()), changes);
+    // What is pending can still be saved, and then the buffer and the table agree.
+    UpdateFailure f;
+    QVERIFY2(d->tableUpdate(true, true, &f), qPrintable(f.message));
+    QVERIFY(!d->hasChanges());
+    QCOMPARE(this->stored(QStringLiteral("SELECT count(*) FROM dayitem")).value(0).toInt(), d->recCount());
+}
+
+void TestBuffer::conflictStopsTheMove_data()
+{
+    QTest::addColumn<QString>("move");
+    for (const char* m : {"goTop", "goBottom", "skip", "go", "seek", "locate", "locateValues", "append"})
+        QTest::newRow(m) << QString::fromLatin1(m);
+}
+
+void TestBuffer::conflictStopsTheMove()
+{
+    QFETCH(QString, move);
+    for (const QString& no : {QStringLiteral("A00001"), QStringLiteral("A00002"), QStringLiteral("A00003")})
+        addDocument(no, 0);
+    Cursor* h = openHeader(*s_); // row buffered
+    QVERIFY(h && h->skip());
+    const qint64 row = h->recno();
+    QVERIFY(h->replace(u"importfile", Value::text(QStringLiteral("mine.txt"))));
+    // Another workstation changes the same row meanwhile.
+    DataSession other(data_);
+    QCOMPARE(other.exec(QStringLiteral("UPDATE dayin SET importfile = 'theirs.txt' WHERE tradeno = 'A00002'")), 1);
+    auto moved = [&]() -> bool {
+        if (move == u"goTop")
+            return h->goTop();
+        if (move == u"goBottom")
+            return h->goBottom();
+        if (move == u"skip")
+            return h->skip();
+        if (move == u"go")
+            return h->go(row + 1);
+        if (move == u"seek")
+            return h->seek({Value::text(QStringLiteral("A00003"))});
+        if (move == u"locate")
+            return h->locate([](const Cursor& c) { return c.field(u"tradeno").toText() == u"A00003"; });
+        if (move == u"locateValues")
+            return h->locateValues({h->fieldIndex(u"tradeno")}, {Value::text(QStringLiteral("A00003"))});
+        return h->append({Value::text(QStringLiteral("A00004"))});
+    };
+    QVERIFY(!moved());
+    QCOMPARE(h->recno(), row);
+    QCOMPARE(h->rowState(), RowState::Modified);
+    QCOMPARE(h->field(u"importfile").toText(), QStringLiteral("mine.txt"));
+    QVERIFY2(h->lastError().contains(QStringLiteral("dayin_v")) && h->lastError().contains(QString::number(row)),
+             qPrintable(h->lastError()));
+    QCOMPARE(stored(QStringLiteral("SELECT importfile FROM dayin WHERE tradeno = 'A00002'")), QStringList{QStringLiteral("theirs.txt")});
+    // Once the row is saved (here by force), the same move goes.
+    UpdateFailure f;
+    QVERIFY2(h->tableUpdate(false, true, &f), qPrintable(f.message));
+    QVERIFY(moved());
+    QVERIFY(h->recno() != row);
 }
 
 QTEST_GUILESS_MAIN(TestBuffer)

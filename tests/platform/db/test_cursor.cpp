@@ -2,10 +2,13 @@
 #include "fixture.h"
 
 #include "platform/db/cursor.h"
+#include "platform/db/sqlutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace kv::db;
 
@@ -25,11 +28,18 @@ private slots:
     void wideTableRoundTrip();
     void quoteAndPercentMatchOnlyThemselves();
     void resultCursorTypes();
+    void resultRunsOnce();
     void workTableFromClauses();
     void slotsAndAliases();
     void secondSessionSeesWrites();
+    void loopsOverDroppedRows();
+    void appendFromRefusesMisfit_data();
+    void appendFromRefusesMisfit();
+    void failedReadKeepsRows_data();
+    void failedReadKeepsRows();
 
 private:
+    void addLines(int rows);
     QTemporaryDir dir_;
     QString data_;
     std::unique_ptr<DataSession> s_;
@@ -291,6 +301,31 @@ void TestCursor::resultCursorTypes()
     QCOMPARE(s_->scalar(QStringLiteral("SELECT total FROM tot")).toDouble(), 1.0);
 }
 
+void TestCursor::resultRunsOnce()
+{
+    fixture::addSales(*s_, {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")});
+    static int calls;
+    calls = 0;
+    sqlite3_create_function(
+        s_->handle(), "kv_probe", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, ++calls); },
+        nullptr, nullptr);
+    Cursor* q = s_->query(QStringLiteral("SELECT salesno, kv_probe() AS n, NULL AS blankcol FROM sales ORDER BY salesno"), {},
+                          QStringLiteral("q"));
+    QVERIFY2(q, qPrintable(s_->lastError()));
+    QCOMPARE(calls, 3); // each row once: the query ran once
+    QCOMPARE(q->fieldDef(1).type, FieldType::Numeric);
+    QCOMPARE(q->fieldDef(2).clause(), QStringLiteral("blankcol C(1)"));
+    QStringList seen;
+    for (q->goTop(); !q->eof(); q->skip())
+        seen << QStringLiteral("%1=%2%3").arg(q->field(u"salesno").toText()).arg(q->field(u"n").toInt()).arg(q->field(u"blankcol").toText());
+    QCOMPARE(seen, (QStringList{QStringLiteral("A1=1"), QStringLiteral("A2=2"), QStringLiteral("A3=3")}));
+    // A query may read the result it replaces.
+    q = s_->query(QStringLiteral("SELECT salesno, n * 10 AS n FROM q WHERE n > 1"), {}, QStringLiteral("q"));
+    QVERIFY2(q, qPrintable(s_->lastError()));
+    QCOMPARE(q->recCount(), 2);
+    QCOMPARE(q->field(u"n").toInt(), 20);
+}
+
 void TestCursor::workTableFromClauses()
 {
     FieldList fields;
@@ -358,6 +393,150 @@ void TestCursor::secondSessionSeesWrites()
     QVERIFY(a->appendBlank());
     QVERIFY(a->replace(u"salesno", Value::text(QStringLiteral("S2"))));
     QVERIFY(b->seek({Value::text(QStringLiteral("S2"))}));
+}
+
+void TestCursor::addLines(int rows)
+{
+    QVERIFY(s_->begin());
+    for (int i = 1; i <= rows; ++i)
+        QCOMPARE(s_->exec(QStringLiteral("INSERT INTO dayitem(tradeno, line_no, pkno, workno) VALUES('A00001', ?, ?, 1.5)"),
+                          {Value::number(i), Value::integer(i)}),
+                 1);
+    QVERIFY(s_->end());
+}
+
+void TestCursor::loopsOverDroppedRows()
+{
+    // Far more rows than the cursor keeps in memory: every loop reads again what it dropped.
+    addLines(700);
+    Cursor* c = s_->openTable(QStringLiteral("dayitem"));
+    c->setRowCacheLimit(300);
+    QString e;
+    const QString copy = dir_.filePath(QStringLiteral("copy.dbf"));
+    QVERIFY2(c->copyTo(copy, {QStringLiteral("pkno"), QStringLiteral("workno")}, &e), qPrintable(e));
+    s_->selectSlot(0);
+    Cursor* w = s_->createCursor(QStringLiteral("w"), {FieldDef::of(QStringLiteral("pkno"), FieldType::Integer)});
+    QVERIFY(w);
+    QCOMPARE(w->appendFrom(*c, &e), 700);
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT sum(pkno) FROM w")).toInt(), 700 * 701 / 2);
+    OpenOptions aside;
+    aside.inNewSlot = true;
+    Cursor* copied = s_->openTable(copy, aside);
+    QVERIFY2(copied, qPrintable(s_->lastError()));
+    QCOMPARE(copied->recCount(), 700);
+    qint64 sum = 0;
+    for (copied->goTop(); !copied->eof(); copied->skip())
+        sum += copied->field(u"pkno").toInt();
+    QCOMPARE(sum, 700 * 701 / 2);
+    QVERIFY(c->locate([](const Cursor& r) { return r.field(u"pkno").toInt() == 650; }));
+    QCOMPARE(c->field(u"line_no").toDouble(), 650.0);
+    QCOMPARE(c->deleteWhere([](const Cursor& r) { return r.field(u"pkno").toInt() % 2 == 0; }, &e), 350);
+    QCOMPARE(c->recCount(), 350);
+    // A buffered new row sends seek through the rows in memory.
+    OpenOptions o;
+    o.order = QStringLiteral("dayitemn");
+    o.buffering = Buffering::Table;
+    o.inNewSlot = true;
+    o.alias = QStringLiteral("lines");
+    Cursor* b = s_->openTable(QStringLiteral("dayitem"), o);
+    b->setRowCacheLimit(300);
+    QVERIFY(b->append({Value::text(QStringLiteral("A00002"))}));
+    QVERIFY(b->seek({Value::text(QStringLiteral("A00001")), Value::number(699)}));
+    QCOMPARE(b->field(u"pkno").toInt(), 699);
+    qint64 seen = 0;
+    for (b->goTop(); !b->eof(); b->skip())
+        seen += b->field(u"pkno").toInt() > 0 ? 1 : 0;
+    QCOMPARE(seen, 350);
+}
+
+void TestCursor::appendFromRefusesMisfit_data()
+{
+    QTest::addColumn<int>("buffering");
+    QTest::newRow("written through") << int(Buffering::None);
+    QTest::newRow("row buffered") << int(Buffering::Row);
+    QTest::newRow("table buffered") << int(Buffering::Table);
+}
+
+void TestCursor::appendFromRefusesMisfit()
+{
+    QFETCH(int, buffering);
+    Cursor* src = s_->createCursor(QStringLiteral("src"), {FieldDef::numeric(QStringLiteral("workno"), 7, 2)});
+    for (double w : {8.5, 9.25, 1234.5, 7.0})
+        QVERIFY(src->append({Value::number(w, 2)}));
+    s_->selectSlot(0);
+    Cursor* narrow = s_->createCursor(QStringLiteral("narrow"), {FieldDef::numeric(QStringLiteral("workno"), 3, 1)});
+    QVERIFY(narrow->append({Value::number(1)}));
+    QVERIFY(narrow->setBuffering(Buffering(buffering)));
+    QVERIFY(s_->begin()); // inside a caller's transaction, too
+    QString e;
+    QCOMPARE(narrow->appendFrom(*src, &e), -1);
+    QVERIFY2(e.contains(QStringLiteral("workno")) && e.contains(QStringLiteral("1234.5")), qPrintable(e));
+    QVERIFY(s_->end());
+    QCOMPARE(narrow->recCount(), 1);
+    QVERIFY(!narrow->hasChanges());
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM narrow")).toInt(), 1);
+    // What fits goes in whole.
+    QVERIFY(src->goBottom() && src->skip(-1) && src->deleteRow());
+    QCOMPARE(narrow->appendFrom(*src, &e), 3);
+    QVERIFY(narrow->tableUpdate());
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT sum(workno) FROM narrow")).toDouble(), 1 + 8.5 + 9.3 + 7.0);
+}
+
+void TestCursor::failedReadKeepsRows_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("busy: another holds the database") << true;
+    QTest::newRow("the read cannot be prepared") << false;
+}
+
+void TestCursor::failedReadKeepsRows()
+{
+    QFETCH(bool, locked);
+    addLines(600);
+    Cursor* c = s_->openTable(QStringLiteral("dayitem"));
+    QVERIFY(c->goTop());
+    const qint64 first = c->recno();
+    sqlite3* other = nullptr;
+    if (locked) {
+        QCOMPARE(sqlite3_open(QFile::encodeName(data_ + QStringLiteral("/si.db")).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(s_->handle(), 20); // a short wait, so that the lock is met
+    } else {
+        // Reading the rem column is refused: every statement that names it fails to prepare.
+        sqlite3_set_authorizer(
+            s_->handle(),
+            [](void*, int action, const char*, const char* column, const char*, const char*) {
+                return action == SQLITE_READ && column && qstrcmp(column, "rem") == 0 ? SQLITE_DENY : SQLITE_OK;
+            },
+            nullptr);
+    }
+    QVERIFY(!c->skip(300));
+    QCOMPARE(c->recno(), first); // the pointer stays
+    QVERIFY(!c->lastError().isEmpty());
+    QVERIFY(!c->go(500));
+    QCOMPARE(c->recno(), first);
+    QCOMPARE(c->recCount(), 600);
+    if (!locked) {
+        // The list reads again, its first row does not: blanks and the reason, no row lost.
+        QVERIFY(c->requery());
+        QVERIFY(c->field(u"tradeno").toText().isEmpty());
+        QVERIFY2(c->lastError().contains(QStringLiteral("rem")), qPrintable(c->lastError()));
+        QVERIFY(!c->replace(u"workno", Value::number(2)));
+        QCOMPARE(c->recCount(), 600);
+    }
+    if (locked) {
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    } else {
+        sqlite3_set_authorizer(s_->handle(), nullptr, nullptr);
+    }
+    QVERIFY(c->goTop());
+    QVERIFY2(c->skip(300), qPrintable(c->lastError()));
+    QCOMPARE(c->field(u"pkno").toInt(), 301);
+    int rows = 0;
+    for (c->goTop(); !c->eof(); c->skip())
+        rows += c->field(u"tradeno").toText() == u"A00001" ? 1 : 0;
+    QCOMPARE(rows, 600);
 }
 
 QTEST_GUILESS_MAIN(TestCursor)

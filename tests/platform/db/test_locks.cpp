@@ -6,6 +6,8 @@
 
 #include "platform/db/cursor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,9 +26,12 @@ private slots:
     void busyDatabaseIsWaitedFor();
     void crashInTransaction_data();
     void crashInTransaction();
+    void crashInCommit_data();
+    void crashInCommit();
     void rebuildRefusedWhileOpen();
     void openFreeTableIsNotReplaced();
     void sessionsOfOneProcessExclude();
+    void waitHookReachesNoStatement();
 
 private:
     std::unique_ptr<QProcess> peer(const QStringList& args);
@@ -179,6 +184,54 @@ void TestLocks::crashInTransaction()
     QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM dayin")).toInt(), rows ? 1 : 0);
 }
 
+void TestLocks::crashInCommit_data()
+{
+    QTest::addColumn<bool>("both");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("si alone, reopened through a renamed folder") << false << true;
+    QTest::newRow("si alone, reopened by the same path") << false << false;
+    QTest::newRow("si and sa, reopened by the same path") << true << false;
+}
+
+void TestLocks::crashInCommit()
+{
+    QFETCH(bool, both);
+    QFETCH(bool, moved);
+    s_.reset();
+    const int rows = 20000;
+    const QString station = dir_.filePath(QStringLiteral("station%1").arg(QRandomGenerator::global()->generate()));
+    fixture::makeDataFolder(station + QStringLiteral("/data"));
+    {
+        DataSession s(station + QStringLiteral("/data"));
+        fixture::addSales(s, {QStringLiteral("A1")});
+    }
+    // Killed at its 20th write into si.db: the journal is written, the database half.
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{QStringLiteral("commitkill"), station + QStringLiteral("/data"), QString::number(rows), QStringLiteral("20")};
+    if (both)
+        args << QStringLiteral("both");
+    p.start(QStringLiteral(DB_PEER), args);
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFile::exists(station + QStringLiteral("/data/si.db-journal")));
+    QString reopened = station;
+    if (moved) {
+        reopened += QStringLiteral("-moved");
+        QVERIFY(QDir().rename(station, reopened));
+    }
+    DataSession s(reopened + QStringLiteral("/data"));
+    QVERIFY2(s.isOpen(), qPrintable(s.lastError()));
+    QString e;
+    QCOMPARE(s.scalar(QStringLiteral("PRAGMA integrity_check"), {}, &e).toText(), QStringLiteral("ok"));
+    const qint64 lines = s.scalar(QStringLiteral("SELECT count(*) FROM dayitem"), {}, &e).toInt();
+    QVERIFY2(lines == 0 || lines == rows, qPrintable(QString::number(lines)));
+    if (both) {
+        QCOMPARE(s.scalar(QStringLiteral("PRAGMA sa.integrity_check")).toText(), QStringLiteral("ok"));
+        QCOMPARE(s.scalar(QStringLiteral("SELECT count(*) FROM sales")).toInt(), lines + 1); // all or none of both
+    }
+}
+
 void TestLocks::rebuildRefusedWhileOpen()
 {
     auto p = peer({QStringLiteral("open"), QStringLiteral("sales")});
@@ -226,6 +279,31 @@ void TestLocks::sessionsOfOneProcessExclude()
     OpenOptions o;
     o.mode = OpenMode::Exclusive;
     QVERIFY(!s_->openTable(QStringLiteral("sales"), o));
+}
+
+// What runs while a lock is waited for (a window repainting its grid) gets an error from the
+// engine, never a statement on the waiting connection; after the wait the session works.
+void TestLocks::waitHookReachesNoStatement()
+{
+    DataSession other(data_);
+    Cursor* a = other.openTable(QStringLiteral("sales"));
+    Cursor* b = s_->openTable(QStringLiteral("sales"));
+    a->goTop();
+    b->goTop();
+    QVERIFY(a->lockFile(false));
+    QString during;
+    int waits = 0;
+    s_->setWaitHook([&](WaitReason, const QString&) {
+        QString e;
+        const Value v = s_->scalar(QStringLiteral("SELECT count(*) FROM sales"), {}, &e);
+        QVERIFY(v.isNull());
+        during = e;
+        if (++waits == 2)
+            a->unlock();
+    });
+    QVERIFY(b->lockFile(true));
+    QVERIFY2(during.contains(QStringLiteral("waiting")), qPrintable(during));
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM sales")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestLocks)

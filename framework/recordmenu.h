@@ -1,0 +1,139 @@
+// framework/recordmenu.h: the record command menu's steps, without its window
+#pragma once
+#include "framework/menucodes.h"
+
+#include "platform/db/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QObject;
+
+namespace kv::db {
+class Cursor;
+}
+
+namespace kv::framework {
+
+class FormSet;
+class RecordPointer;
+
+// The record command menu `cmdmenu`: new, query, edit, delete, close, save, undo, print and
+// adjust over a main cursor and up to ten detail cursors, moving the form set between its
+// modes (`pcondflag`), keeping its own buttons and those of the record pointer (the form set's
+// `ppointer`) in step, and saving or deleting a header with its rows in one transaction. The
+// window (cmdmenu) shows the buttons and calls these steps; a window's touch pictures call
+// them too, so each governed step asks the rights string itself.
+//
+// A window extends a step by overriding it and calling this class's, or through the steps
+// around them (beforeSave, afterNew ...), where it does its own work: refusing a blank key,
+// taking a document number, dropping unfilled rows.
+class RecordMenu
+{
+public:
+    virtual ~RecordMenu();
+
+    // --- properties (the class defaults name cursors this program does not have) -------------
+    QString ptablename = QStringLiteral("outp_v");
+    QString pitemtable = QStringLiteral("opitem_v");
+    bool pdelask = true;
+    QString pmainfield = QStringLiteral("tradeno");
+    QString pitemtable2, pitemtable3, pitemtable4, pitemtable5;
+    QString psqlmaindbf = QStringLiteral("outp");
+    QString psqlwhere; // a complete where clause for the key queries, or blank
+    bool pkillmark = true;
+    QString pitemtable6, pitemtable7, pitemtable8, pitemtable9, pitemtablea;
+    bool potom = false;    // the detail cursors go with the main cursor
+    bool pviewdbf = false; // the cursors are views, read again after moves and saves
+    bool psqlview = false; // the cursors are remote views on the server connection
+
+    // The ten detail cursors' names in their order (empty: none).
+    QStringList detailNames() const;
+
+    // --- buttons -------------------------------------------------------------------------------
+    const MenuButtons& buttons() const { return buttons_; }
+    // The menu's buttons from eight codes (menucodes.h); windows may replace it.
+    virtual void onoffcmd(const QStringList& codes);
+    // The buttons of the record pointer the form set names, from four codes.
+    virtual void onoffpor(const QStringList& codes);
+    // Called after every change of the menu's buttons (the touch pictures follow them).
+    void onButtonsChanged(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+
+    // --- the steps (the buttons' Click) --------------------------------------------------------
+    virtual void Init(); // the browse set
+    virtual void newbtnClick();
+    virtual void seabtnClick();
+    virtual void editbtnClick();
+    virtual void delbtnClick();
+    virtual void closebtnClick();
+    virtual void savebtnClick();
+    virtual void abortbtnClick();
+    virtual void prnbtnClick();
+    virtual void showbtnClick();
+
+    // The hooks of the query and print steps; nothing unless a window fills them.
+    virtual void seekprg() {}
+    virtual void printprg() {}
+
+    // The failure code the last save showed ("10111111111"); empty after a save that succeeded.
+    QString lastFailureCode() const { return failureCode_; }
+
+    // The form set the menu works for; null when it stands on no window.
+    virtual FormSet* formSet() const = 0;
+    // The record pointer the form set names, when there is one.
+    RecordPointer* pointer() const;
+
+protected:
+    // The window's own work around the steps. beforeSave runs before anything is written and
+    // may refuse the save (the window tells the user why); the mode stays as it is then.
+    virtual bool beforeSave() { return true; }
+    virtual void afterNew() {}
+    virtual void afterEdit() {}
+    virtual void afterDelete() {}
+    virtual void afterSave(bool saved) { Q_UNUSED(saved); }
+    virtual void afterUndo() {}
+
+    // The window side: the buttons' states are shown; a control takes the focus.
+    virtual void showButtons() {}
+    virtual void giveFocus(QObject* control) { Q_UNUSED(control); }
+
+    // The server paths (`psqlview`: remote views over the connection), which no window of this
+    // program switches on yet. Until they are built each tells the user that the connection
+    // cannot be established: the save and the delete change nothing, the undo ends where it
+    // would have asked the server for the last key.
+    virtual void serverSave();
+    virtual void serverDelete();
+    virtual bool serverLastKey();
+
+private:
+    void setMode(FormSet& set, MenuStep step);
+    void deleteLocal(FormSet& set);
+    void notify();
+    std::vector<kv::db::Cursor*> openDetails(FormSet& set) const;
+
+    MenuButtons buttons_{true, true, true, true, true, false, false, true, true};
+    std::vector<std::function<void()>> listeners_;
+    QString failureCode_;
+};
+
+// The edit step's test, which the edit picture of a touch bar repeats: the table the form set
+// names in `peoffile` must hold a row ("@" tests nothing); otherwise "S 無資料可修改，請點選新增功能"
+// is shown and false returned.
+bool peoffileAllowsEdit(FormSet& set);
+
+// The codes of the edit set: only save and undo on.
+const QStringList& editCodes();
+// All eight buttons off, while a step runs.
+const QStringList& offCodes();
+
+// The windows' own work before a save of a document: the detail rows whose line number
+// `line_no` is 0 or whose employee `salesno` is blank are deleted; the count deleted.
+qint64 purgeUnfilledRows(kv::db::Cursor& detail);
+// The document number written into every row of a detail cursor; false with the engine's
+// message when a row does not take it.
+bool writeKeyIntoRows(kv::db::Cursor& detail, const QString& field, const kv::db::Value& key, QString* error = nullptr);
+
+} // namespace kv::framework
