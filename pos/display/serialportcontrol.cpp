@@ -46,8 +46,10 @@ public:
     }
     void close() override
     {
-        if (port_.isOpen())
-            port_.waitForBytesWritten(2000);
+        // Waiting with nothing left to send would sit out the whole timeout on every close.
+        while (port_.isOpen() && port_.bytesToWrite() > 0)
+            if (!port_.waitForBytesWritten(2000))
+                break;
         port_.close();
     }
     bool isOpen() const override { return port_.isOpen(); }
