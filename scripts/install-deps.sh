@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-declarative-dev qt6-pdf-dev qt6-serialport-dev libgl-dev
     libsqlite3-dev sqlite3
     libxlsxwriter-dev zlib1g-dev libcurl4-openssl-dev libopencc-dev
-    unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql-15
+    unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql-15 socat
     fonts-noto-cjk qt6-translations-l10n
     libchewing3-dev libchewing3-data
     xdg-utils python3-aiosmtpd openssl

@@ -1,0 +1,114 @@
+// pos/host/poshost.h: the least point-of-sale window the goods tiles run in
+#pragma once
+#include "pos/host/salehost.h"
+
+#include "framework/stdforms.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTableView;
+
+namespace kv::framework {
+class CursorTableModel;
+class fgetkey;
+class getkey;
+class stextbox;
+} // namespace kv::framework
+
+namespace kv::pos {
+
+class SerialPortControl;
+
+// A hook shape of the host's form (`shape7`, `shape9`, `shape48`): a touch or a tile runs its
+// Click, which does what the host window gives it.
+class HostShape : public QWidget
+{
+    Q_OBJECT
+public:
+    HostShape(QWidget* parent, const QString& name);
+    std::function<void()> onClick;
+    virtual void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The host window of the goods tiles: a form set whose `form1` holds the controls the tiles
+// find by name, the serial-port controls, the open sale and the masters in its data session,
+// and the form-set properties the tiles read. It holds what every point-of-sale window gives
+// its tiles and no more; the ordering screens and the table map add their pages, pager and
+// colours to it.
+//
+//   form1: fgetkey2 (customer), getkey1 .. getkey11 (each a `text1`), stextbox1 .. stextbox11,
+//          xbrowse1 with its grid1 over the line view, gphoto with image3, the hook shapes
+//          shape7, shape9 and shape48, and the serial controls kvmscom (pole display), kvmscom2
+//          (price display) and kvmscomqty (scale)
+//   properties: pshowpic, pshowpri, pdispport, psqlquery, pnoweight, ptradeno (the open sale)
+//
+// Its dialogs and procedures (`getitemg`, `readweight`, `prbom1` ...) are windows registered
+// by name in the program's registry (registerDialog); a tile that asks for one the host did
+// not register gets a host error naming it.
+class PosHost : public kv::framework::stdforms, public SaleHost
+{
+    Q_OBJECT
+    Q_PROPERTY(bool pshowpic MEMBER pshowpic)
+    Q_PROPERTY(bool pshowpri MEMBER pshowpri)
+    Q_PROPERTY(double pdispport MEMBER pdispport)
+    Q_PROPERTY(bool pnoweight MEMBER pnoweight)
+    Q_PROPERTY(QString ptradeno MEMBER ptradeno)
+public:
+    explicit PosHost(const QString& name = QStringLiteral("poshost"));
+    ~PosHost() override;
+
+    bool pshowpic = false;
+    bool pshowpri = false;
+    double pdispport = 1;
+    bool pnoweight = false;
+    QString ptradeno;
+
+    // The views of one sale (`outp_v` with `opitem_v`, `rent_v` with `rentitem_v`: those the
+    // database holds), table-buffered, and the masters the database holds, each under its name
+    // (`goods` in tag order `goodn`, `ctm` in `ctmn`, `bom` in `bomn`). False with the error
+    // when neither pair of views opens.
+    bool openSale(const QString& tradeno, QString* error = nullptr);
+    // Stores the open sale's views in one transaction; only the host saves the sale.
+    bool saveSale(QString* error = nullptr);
+
+    // A host procedure or dialog by name, for the tiles (`getitemg`, `readweight` ...).
+    static void registerDialog(const QString& name, kv::runtime::FormRunner runner);
+
+    QWidget* control(const QString& name) const; // a control of form1 by name, without case
+    kv::framework::stextbox* stextbox(int number) const;
+    kv::framework::getkey* getkeyBox(int number) const;
+    kv::framework::fgetkey* customerBox() const;
+    HostShape* shape(const QString& name) const;
+    QTableView* grid() const { return grid_; }
+    QLabel* photo() const { return photo_; }
+    QString photoShown() const { return photoFile_; }
+
+    // SaleHost
+    kv::db::DataSession& saleSession() override { return session(); }
+    QVariant hostProp(const QString& name) const override { return prop(name); }
+    kv::db::Value boxValue(const QString& name) const override;
+    void setBoxValue(const QString& name, const kv::db::Value& value) override;
+    void focusBox(const QString& name) override;
+    void clickHook(const QString& name) override;
+    void refreshGrid() override;
+    void showPhoto(const QString& file) override;
+    SerialPortControl* serialControl(const QString& name) override;
+
+private:
+    QWidget* valueWidget(const QString& name) const;
+    QTableView* grid_ = nullptr;
+    kv::framework::CursorTableModel* model_ = nullptr;
+    QLabel* photo_ = nullptr;
+    QString photoFile_;
+    QString linesView_;
+};
+
+} // namespace kv::pos
