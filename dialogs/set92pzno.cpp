@@ -5,16 +5,15 @@
 
 #include "platform/db/lockfile.h"
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 #include "platform/report/layout.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QThread>
 
 namespace kv::dialogs {
 
@@ -39,10 +38,8 @@ bool set92pzno(const QString& layoutFile, const kv::report::PrinterValues& print
     if (!lock)
         return fail(e);
     // Another station rewriting the layout holds it for a moment; windows keep painting.
-    while (!lock->tryFileLock(0)) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(50);
-    }
+    for (int attempt = 0; !lock->tryFileLock(0); ++attempt)
+        kv::os::pauseBeforeRetry(attempt, true);
     struct Unlock
     {
         kv::db::LockFile& l;

@@ -68,7 +68,7 @@ void msmail::SCMDBTN1Error(const QString& text)
     r.text = text;
     r.title = localText(QStringLiteral("訊息視窗"), QStringLiteral("Message window"));
     r.buttons = kv::runtime::Buttons::Ok;
-    r.icon = kv::runtime::Icon::Stop;
+    r.icon = kv::runtime::Icon::Exclamation;
     kv::runtime::ui().message(r);
     setFlag(false);
 }

@@ -29,7 +29,7 @@ namespace kv::framework {
 
 namespace {
 
-// "是否確定刪除?": Yes and No, a question, titled "訊息視窗".
+// "是否確定刪除?": Yes and No with No the default, a question, titled "訊息視窗".
 bool confirmDelete()
 {
     kv::runtime::MessageRequest r;
@@ -38,6 +38,7 @@ bool confirmDelete()
     r.title = localText(QStringLiteral("訊息視窗"), QStringLiteral("Message window"));
     r.buttons = kv::runtime::Buttons::YesNo;
     r.icon = kv::runtime::Icon::Question;
+    r.defaultButton = 1;
     return kv::runtime::ui().message(r) == kv::runtime::AnswerYes;
 }
 

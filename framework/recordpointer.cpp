@@ -57,7 +57,7 @@ void pointerBox(const QString& chinese, const QString& english)
     r.text = localText(chinese, english);
     r.title = localText(QStringLiteral("訊息視窗"), QStringLiteral("Message window"));
     r.buttons = kv::runtime::Buttons::Ok;
-    r.icon = kv::runtime::Icon::Information;
+    r.icon = kv::runtime::Icon::Exclamation;
     kv::runtime::ui().message(r);
 }
 

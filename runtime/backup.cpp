@@ -10,13 +10,13 @@
 #include "platform/db/sqlutil.h"
 #include "platform/os/clock.h"
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <sqlite3.h>
 
@@ -221,12 +221,12 @@ bool copyDatabase(const QString& from, const QString& to, QString* why)
     QElapsedTimer waited;
     waited.start();
     int rc = SQLITE_OK;
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         rc = sqlite3_backup_step(b, -1);
         if (rc == SQLITE_DONE)
             break;
         if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < kBusyWaitMs) {
-            QThread::msleep(50);
+            kv::os::pauseBeforeRetry(attempt, true);
             continue;
         }
         break;

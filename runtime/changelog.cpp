@@ -15,14 +15,13 @@
 #include "platform/os/clock.h"
 #include "platform/os/machine.h"
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -40,15 +39,8 @@ namespace {
 
 // How long a row waits for the log while another station archives it.
 constexpr int kLogWaitMs = 2000;
-constexpr int kPauseMs = 100;
 // Bytes of the archive gathered before they are written.
 constexpr qsizetype kArchiveChunk = 64 * 1024;
-
-void pause()
-{
-    QCoreApplication::processEvents();
-    QThread::msleep(kPauseMs);
-}
 
 bool samePath(const QString& a, const QString& b)
 {
@@ -88,10 +80,10 @@ Cursor* openLogShared(DataSession& s, QString* error)
     QElapsedTimer waited;
     waited.start();
     Cursor* log = nullptr;
-    while (!(log = openLogInNewSlot(s, kv::db::OpenMode::Shared, error))) {
+    for (int attempt = 0; !(log = openLogInNewSlot(s, kv::db::OpenMode::Shared, error)); ++attempt) {
         if (waited.elapsed() >= kLogWaitMs || !QFileInfo(changeLogFile()).isFile())
             return nullptr;
-        pause();
+        kv::os::pauseBeforeRetry(attempt, true);
     }
     return log;
 }
@@ -395,11 +387,11 @@ ArchiveOutcome archiveChangeLog(DataSession& s, QString* archiveFile, const Arch
         return ArchiveOutcome::NotDue;
 
     msgbox(QStringLiteral("C封存異動記錄檔中,請稍後........."));
-    while (!(log = openLogInNewSlot(s, kv::db::OpenMode::Exclusive, &error))) {
+    for (int attempt = 0; !(log = openLogInNewSlot(s, kv::db::OpenMode::Exclusive, &error)); ++attempt) {
         globals().assign(QStringLiteral("nChoice"), Value::number(0), Scope::Working);
         if (msgbox(QStringLiteral("Y異動記錄檔使用中無法封存,下次封存(是)或要等待(否)")) == AnswerYes)
             return ArchiveOutcome::Postponed;
-        pause();
+        kv::os::pauseBeforeRetry(attempt, true);
     }
     const QString alias = log->alias();
     auto failed = [&](const QString& why) {

@@ -13,6 +13,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,8 +38,11 @@ bool blank(const Value& v)
 
 void applyRules(DataSession* session, int loadtype)
 {
-    if (session)
-        session->rules() = sessionRulesFor(loadtype, session->rules());
+    if (!session)
+        return;
+    session->rules() = sessionRulesFor(loadtype, session->rules());
+    // While a lock or a busy database is waited for, the windows stay painted.
+    session->setWaitHook([](kv::db::WaitReason, const QString&) { kv::os::keepWindowsPainted(); });
 }
 
 // The settings in force beside the session rules that load types 1 and 2 set alike.

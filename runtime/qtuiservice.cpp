@@ -172,6 +172,9 @@ int QtUiService::message(const MessageRequest& request)
     case Icon::Question:
         box.setIcon(QMessageBox::Question);
         break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
     case Icon::None:
         break;
     }
@@ -185,7 +188,7 @@ int QtUiService::message(const MessageRequest& request)
         btn->setProperty("kvAnswer", code);
         buttons << btn;
     }
-    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.value(request.defaultButton, buttons.first())));
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? clicked->property("kvAnswer").toInt() : codes.last();

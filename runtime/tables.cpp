@@ -8,10 +8,9 @@
 #include "platform/db/field.h"
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 
 namespace kv::runtime {
 
@@ -43,11 +42,10 @@ bool open(Caller& c, kv::db::OpenMode mode, QString* error)
 }
 
 // Between two lock attempts: the message, and a moment for the other station.
-void betweenAttempts(const QString& chinese, const QString& english)
+void betweenAttempts(const QString& chinese, const QString& english, int attempt)
 {
     msgbox(localText(chinese, english));
-    QCoreApplication::processEvents();
-    QThread::msleep(100);
+    kv::os::pauseBeforeRetry(attempt, true);
 }
 
 } // namespace
@@ -75,8 +73,9 @@ void lockfdb(Caller& c)
     kv::db::Cursor* t = c.session.selected();
     if (!t)
         return;
-    while (!t->lockFile(false))
-        betweenAttempts(QStringLiteral("S目前檔案被鎖定,請重試"), QStringLiteral("SThe current file is locked, please try again"));
+    for (int attempt = 0; !t->lockFile(false); ++attempt)
+        betweenAttempts(QStringLiteral("S目前檔案被鎖定,請重試"), QStringLiteral("SThe current file is locked, please try again"),
+                        attempt);
 }
 
 void lockrdb(Caller& c)
@@ -84,8 +83,9 @@ void lockrdb(Caller& c)
     kv::db::Cursor* t = c.session.selected();
     if (!t || t->eof())
         return;
-    while (!t->lockRecord(false))
-        betweenAttempts(QStringLiteral("S目前記錄被鎖定,請重試"), QStringLiteral("SThe current record is locked, please try again"));
+    for (int attempt = 0; !t->lockRecord(false); ++attempt)
+        betweenAttempts(QStringLiteral("S目前記錄被鎖定,請重試"), QStringLiteral("SThe current record is locked, please try again"),
+                        attempt);
 }
 
 bool appenddb(Caller& c, QString* error)

@@ -16,7 +16,7 @@ namespace kv::runtime {
 
 // The buttons of a message box, in the order shown; the first is the default button.
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class Icon { None, Information, Stop, Question };
+enum class Icon { None, Information, Stop, Question, Exclamation };
 
 // Answer codes of message boxes, as callers test them (6 is Yes).
 enum Answer : int { AnswerNone = 0, AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4,
@@ -32,6 +32,7 @@ struct MessageRequest
     QString title;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    int defaultButton = 0; // the button Enter presses, by its place among `buttons`
 };
 
 // An open-file dialog as the program's windows ask for one.

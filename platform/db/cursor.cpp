@@ -704,14 +704,14 @@ bool Cursor::lockFile(bool wait)
     LockFile* lf = lockFile_(&lastError_);
     if (!lf)
         return ref_.lockPath.isEmpty(); // a temporary cursor is this session's alone
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         if (lf->tryFileLock(ref_.tableId)) {
             fileLocked_ = true;
             return true;
         }
         if (!wait || !session_.rules().retryLocksForever)
             return false;
-        session_.waitHook(WaitReason::FileLock, alias_);
+        session_.waitHook(WaitReason::FileLock, alias_, attempt);
     }
 }
 
@@ -728,14 +728,14 @@ bool Cursor::lockRecords(const std::vector<qint64>& recnos, bool wait)
                 lf->releaseRecordLock(ref_.tableId, held);
             recordLocks_.clear();
         }
-        for (;;) {
+        for (int attempt = 0;; ++attempt) {
             if (lf->tryRecordLock(ref_.tableId, r)) {
                 recordLocks_.push_back(r);
                 break;
             }
             if (!wait || !session_.rules().retryLocksForever)
                 return false;
-            session_.waitHook(WaitReason::RecordLock, alias_);
+            session_.waitHook(WaitReason::RecordLock, alias_, attempt);
         }
     }
     return true;

@@ -8,6 +8,7 @@
 #include "platform/db/sqlutil.h"
 
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,9 +19,7 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace kv::db {
 
@@ -56,8 +55,8 @@ int DataSession::onBusy(void* p, int count)
     if (!s->rules_.retryLocksForever && count > 200)
         return 0;
     if (count > 0 && count % 20 == 0)
-        s->waitHook(WaitReason::DatabaseBusy, QString());
-    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 2 : 20));
+        s->waitHook(WaitReason::DatabaseBusy, QString(), -1);
+    kv::os::pauseBeforeRetry(count, false);
     return 1;
 }
 
@@ -201,12 +200,17 @@ void DataSession::setWaitHook(std::function<void(WaitReason, const QString&)> ho
     waitHook_ = std::move(hook);
 }
 
-void DataSession::waitHook(WaitReason reason, const QString& what)
+void DataSession::waitHook(WaitReason reason, const QString& what, int attempt)
 {
-    if (waitHook_)
+    if (waitHook_) {
+        // What the hook runs (a window repainting) must not reach the engine meanwhile: inside
+        // SQLite's busy handler the connection takes no other statement.
+        ++inWaitHook_;
         waitHook_(reason, what);
-    if (reason != WaitReason::DatabaseBusy)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        --inWaitHook_;
+    }
+    if (attempt >= 0)
+        kv::os::pauseBeforeRetry(attempt, false);
 }
 
 // --- slots -----------------------------------------------------------------------------------
@@ -455,8 +459,23 @@ LockFile* DataSession::lockFileFor(const QString& lockPath, QString* error)
     return locks_.back().second.get();
 }
 
+
+namespace {
+
+QString refusedInWait()
+{
+    return QStringLiteral("The data session is waiting for another workstation; try again.");
+}
+
+} // namespace
+
 std::unique_ptr<sql::Statement> DataSession::prepare(const QString& sqlText, QString* error)
 {
+    if (inWaitHook_ > 0) {
+        if (error)
+            *error = refusedInWait();
+        return nullptr;
+    }
     if (!db_) {
         if (error)
             *error = QStringLiteral("The data session is closed.");
@@ -473,6 +492,11 @@ std::unique_ptr<sql::Statement> DataSession::prepare(const QString& sqlText, QSt
 
 sql::StatementLease DataSession::prepareCached(const QString& sqlText, QString* error)
 {
+    if (inWaitHook_ > 0) {
+        if (error)
+            *error = refusedInWait();
+        return {};
+    }
     if (!db_) {
         if (error)
             *error = QStringLiteral("The data session is closed.");
@@ -1182,7 +1206,7 @@ bool DataSession::takeWriteLock(const QString& schema, QString* error)
     QElapsedTimer waited;
     waited.start();
     boundedBusy_ = true;
-    for (;;) {
+    for (int attempt = 0;; ++attempt) {
         lock.reset();
         const int rc = lock.step();
         if (rc == SQLITE_DONE) {
@@ -1198,8 +1222,7 @@ bool DataSession::takeWriteLock(const QString& schema, QString* error)
                 *error = lastError_;
             return false;
         }
-        waitHook(WaitReason::DatabaseBusy, containerOf(schema));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waitHook(WaitReason::DatabaseBusy, containerOf(schema), attempt);
     }
 }
 
@@ -1306,6 +1329,10 @@ void DataSession::noteWrite(Cursor* c)
 
 Query::Query(DataSession& s, const QString& sqlText) : s_(s)
 {
+    if (s.inWaitHook_ > 0) {
+        error_ = refusedInWait();
+        return;
+    }
     if (!s.handle() && !s.openDatabases(&error_))
         return;
     stmt_ = std::make_unique<sql::Statement>(s.handle(), translateSql(sqlText, s.containers()), s.watch_.get());

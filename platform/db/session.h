@@ -185,7 +185,12 @@ public:
     // Rises whenever cached statements are dropped, so holders of one know to fetch it again.
     quint64 statementGeneration() const { return stmtGeneration_; }
     LockFile* lockFileFor(const QString& lockPath, QString* error);
-    void waitHook(WaitReason reason, const QString& what);
+    // Runs the wait hook, then (for attempt >= 0) pauses as the attempt's retry does. While the
+    // hook runs, the session refuses statements (see inWaitHook()).
+    void waitHook(WaitReason reason, const QString& what, int attempt);
+    // A wait hook is running: statements are refused with an error rather than re-entering a
+    // connection that waits inside SQLite.
+    bool inWaitHook() const { return inWaitHook_ > 0; }
     void cursorClosing(Cursor* c);
     void noteWrite(Cursor* c); // a cursor wrote its buffer inside the current transaction
     static void registerFunctions(sqlite3* db);
@@ -224,6 +229,7 @@ private:
     QHash<QString, int> freeUse_;            // schema -> open cursors
     std::function<QString(const QString&)> resolver_;
     std::function<void(WaitReason, const QString&)> waitHook_;
+    int inWaitHook_ = 0;
     using CachedStatement = std::pair<QString, std::shared_ptr<sql::Statement>>;
     std::list<CachedStatement> stmtLru_; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> stmtIndex_;

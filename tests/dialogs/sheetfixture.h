@@ -1,21 +1,14 @@
 // tests/dialogs/sheetfixture.h: a working folder for the output procedures, with a stand-in
 // for the desktop's opener and the test message sink
 #pragma once
-#include "tests/support/testuiservice.h"
+#include "tests/support/startedprogram.h"
 
-#include "runtime/globals.h"
-#include "runtime/init.h"
-#include "runtime/sysmark.h"
-#include "runtime/uiservice.h"
 
 #include "platform/db/cursor.h"
 #include "platform/db/session.h"
-#include "platform/os/clock.h"
-#include "platform/os/pathmap.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -39,23 +32,16 @@ using kv::db::Value;
 // records its arguments in opened.txt and ends with the code in opener-code.txt (0 when
 // missing). HOME is the working folder, so the desktop is its folder Desktop. Everything is put
 // back afterwards.
-class SheetFixture
+class SheetFixture : public StartedProgram
 {
 public:
     SheetFixture()
     {
-        old_ = QDir::currentPath();
         oldPath_ = qgetenv("PATH");
         oldHome_ = qgetenv("HOME");
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        QDir::setCurrent(dir_.path());
-        QDir().mkpath(QStringLiteral("temp"));
         QDir().mkpath(QStringLiteral("bin"));
         QDir().mkpath(QStringLiteral("config"));
-        kv::os::PathConfig c;
-        c.toolsFolder = dir_.filePath(QStringLiteral("kvtools"));
-        c.drives.insert(u'C', dir_.path());
-        kv::os::setPathConfig(c);
 
         QFile opener(path(QStringLiteral("bin/xdg-open")));
         opener.open(QIODevice::WriteOnly);
@@ -65,44 +51,27 @@ public:
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", path(QStringLiteral("bin")).toUtf8() + ':' + oldPath_);
-        qputenv("HOME", dir_.path().toUtf8());
+        qputenv("HOME", folder().toUtf8());
         qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
 
         auto& g = kv::runtime::globals();
-        g.clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::normaliseSysmarks(g);
-        g.set(QStringLiteral("_xTemppath"), Value::text(QStringLiteral("temp\\")));
         g.set(QStringLiteral("_xTitle"), Value::text(QStringLiteral("  大同公司  ")));
         g.set(QStringLiteral("_xToday"), Value::date(QDate(2024, 5, 1)));
-        g.environment().century = true;
-        g.environment().dateLayout = kv::runtime::DateLayout::YearMonthDayDot;
+        dotDates();
         kv::os::Clock::set(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
 
-        auto sink = std::make_unique<kv::runtime::TestUiService>();
-        ui_ = sink.get();
-        kv::runtime::setUi(std::move(sink));
         session = std::make_unique<kv::db::DataSession>();
     }
     ~SheetFixture()
     {
         session.reset();
-        kv::runtime::setUi(nullptr);
-        kv::runtime::globals().clear();
-        kv::os::Clock::reset();
         qputenv("PATH", oldPath_);
         qputenv("HOME", oldHome_);
         if (oldConfig_.isNull())
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", oldConfig_);
-        QDir::setCurrent(old_);
     }
-    SheetFixture(const SheetFixture&) = delete;
-    SheetFixture& operator=(const SheetFixture&) = delete;
-
-    kv::runtime::TestUiService& ui() { return *ui_; }
-    QString path(const QString& name) const { return dir_.filePath(name); }
 
     // The files the opener was given, one a line.
     QStringList opened() const
@@ -127,12 +96,9 @@ public:
     std::unique_ptr<kv::db::DataSession> session;
 
 private:
-    QTemporaryDir dir_;
-    QString old_;
     QByteArray oldPath_;
     QByteArray oldHome_;
     QByteArray oldConfig_;
-    kv::runtime::TestUiService* ui_ = nullptr;
 };
 
 } // namespace kvtest

@@ -3,7 +3,7 @@
 // without widgets: a form set whose Form1 is a plain object tree holding the menu, the pointer
 // and the record-key box
 #pragma once
-#include "tests/support/testuiservice.h"
+#include "tests/support/startedprogram.h"
 
 #include "framework/boxvalue.h"
 #include "framework/formset.h"
@@ -11,21 +11,14 @@
 #include "framework/recordpointer.h"
 
 #include "runtime/changelog.h"
-#include "runtime/globals.h"
-#include "runtime/init.h"
-#include "runtime/sysmark.h"
-#include "runtime/uiservice.h"
 
 #include "platform/db/container.h"
 #include "platform/db/cursor.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlutil.h"
-#include "platform/os/clock.h"
-#include "platform/os/pathmap.h"
 #include "schema/index.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,55 +30,21 @@ using kv::db::Value;
 // Both databases as _index builds them, in a fresh working folder made current; login off,
 // Chinese, position 113 "1" as every start sets it; no default data session (each test window
 // keeps its own, or the test opens one).
-class RecordFolder
+class RecordFolder : public StartedProgram
 {
 public:
     RecordFolder()
     {
-        old_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        QDir().mkpath(QStringLiteral("kvtools/jpg"));
-        QDir().mkpath(QStringLiteral("temp"));
-        kv::os::PathConfig c;
-        c.toolsFolder = dir_.filePath(QStringLiteral("kvtools"));
-        c.drives.insert(u'C', dir_.path());
-        kv::os::setPathConfig(c);
         auto& g = kv::runtime::globals();
-        g.clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::normaliseSysmarks(g);
         kv::runtime::putMark(QString(), 113, QStringLiteral("1"));
         kv::runtime::putMark(QString(), 104, QStringLiteral("1"));
-        g.set(QStringLiteral("_xTemppath"), Value::text(QStringLiteral("temp\\")));
-        g.set(QStringLiteral("_xPrgver"), Value::text(QStringLiteral("DBF")));
         g.set(QStringLiteral("_xToday"), Value::date(QDate(2024, 5, 1)));
         g.set(QStringLiteral("_xformrgb"), Value::number(14215660));
-        g.environment().century = true;
-        g.environment().dateLayout = kv::runtime::DateLayout::YearMonthDayDot;
-        auto sink = std::make_unique<kv::runtime::TestUiService>();
-        ui_ = sink.get();
-        kv::runtime::setUi(std::move(sink));
+        dotDates();
         QString e;
-        QVERIFY2(kv::schema::_index(dir_.path(), [](const QString&) {}, &e), qPrintable(e));
+        QVERIFY2(kv::schema::_index(folder(), [](const QString&) {}, &e), qPrintable(e));
     }
-    ~RecordFolder()
-    {
-        kv::framework::FormSet::setDefaultSession(nullptr);
-        kv::runtime::setUi(nullptr);
-        kv::runtime::globals().clear();
-        kv::os::Clock::reset();
-        QDir::setCurrent(old_);
-    }
-    RecordFolder(const RecordFolder&) = delete;
-    RecordFolder& operator=(const RecordFolder&) = delete;
-
-    kv::runtime::TestUiService& ui() { return *ui_; }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString data() const { return dir_.filePath(QStringLiteral("data")); }
-
-    static void mark(const QString& suffix, int pos, const QString& chars) { kv::runtime::putMark(suffix, pos, chars); }
-    static void login(bool on) { mark(QString(), 40, on ? QStringLiteral("1") : QStringLiteral("0")); }
-    static void english(bool on) { mark(QStringLiteral("0"), 97, on ? QStringLiteral("!") : QStringLiteral("0")); }
+    ~RecordFolder() { kv::framework::FormSet::setDefaultSession(nullptr); }
 
     // A change log in the working folder, so that close and undo write their rows.
     void makeChangeLog()
@@ -155,11 +114,6 @@ public:
             out << q.value(0).toText().trimmed();
         return out;
     }
-
-private:
-    QTemporaryDir dir_;
-    QString old_;
-    kv::runtime::TestUiService* ui_ = nullptr;
 };
 
 // The menu's enabled buttons by their letters (N S E D C I A P O).

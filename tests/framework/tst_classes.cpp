@@ -322,7 +322,7 @@ private slots:
         mail->pmailaddr = QStringLiteral("boss@example.com ");
         mail->SCMDBTN1()->click();
         QCOMPARE(f.ui().log(), QStringList{QStringLiteral("訊息視窗|郵件未能傳送")});
-        QCOMPARE(f.ui().shown.last().icon, kv::runtime::Icon::Stop);
+        QCOMPARE(f.ui().shown.last().icon, kv::runtime::Icon::Exclamation);
         QCOMPARE(w.pkeyvalue, QVariant(false));
     }
 

@@ -192,6 +192,7 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("訊息視窗"));
         QCOMPARE(box.buttons, kv::runtime::Buttons::YesNo);
         QCOMPARE(box.icon, kv::runtime::Icon::Question);
+        QCOMPARE(box.defaultButton, 1); // No
         QCOMPARE(f.ui().shown.size(), 1);
         QCOMPARE(w.shownKey(QStringLiteral("dayin_v"), QStringLiteral("tradeno")), after);
         QCOMPARE(kvtest::pointerState(*w.pointer), pointer);

@@ -116,6 +116,32 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
     }
 
+    // A box may name another default button and show the exclamation icon.
+    void defaultButtonAndExclamation()
+    {
+        kvtest::WorkFolder work;
+        useQt();
+        englishSwitch(false);
+        kvtest::ModalDriver driver({Step{QStringLiteral("box"), QStringLiteral("是")}});
+        QString defaultButton;
+        int shownIcon = -1;
+        driver.inspect = [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            shownIcon = int(box->icon());
+        };
+        MessageRequest r;
+        r.kind = u'Y';
+        r.text = QStringLiteral("是否確定刪除?");
+        r.title = QStringLiteral("訊息視窗");
+        r.buttons = Buttons::YesNo;
+        r.icon = Icon::Exclamation;
+        r.defaultButton = 1;
+        QCOMPARE(ui().message(r), int(AnswerYes));
+        QCOMPARE(defaultButton, QStringLiteral("否"));
+        QCOMPARE(shownIcon, int(QMessageBox::Warning));
+    }
+
     // A waiting note holds until a key and stays; the passing note after it takes its place
     // and goes at the next click.
     void notes()

@@ -104,7 +104,7 @@ int TestUiService::popupMenu(const QStringList& entries)
 int TestUiService::message(const MessageRequest& request)
 {
     const QList<int> offered = answersOf(request.buttons);
-    int code = offered.first();
+    int code = offered.value(request.defaultButton, offered.first());
     if (!answers_.isEmpty()) {
         code = answers_.takeFirst();
         if (!offered.contains(code))
@@ -117,6 +117,7 @@ int TestUiService::message(const MessageRequest& request)
     s.title = request.title;
     s.buttons = request.buttons;
     s.icon = request.icon;
+    s.defaultButton = request.defaultButton;
     s.answer = code;
     record(s);
     return code;

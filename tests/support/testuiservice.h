@@ -23,6 +23,7 @@ struct Shown
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     int answer = 0;      // boxes: the code given back
+    int defaultButton = 0; // boxes: the place of the default button
     QString form;        // forms: the name
     QVariantList args;   // forms: the arguments
     QString printer;     // printer dialogs: the printer they opened on

@@ -31,6 +31,7 @@ private slots:
     void rebuildRefusedWhileOpen();
     void openFreeTableIsNotReplaced();
     void sessionsOfOneProcessExclude();
+    void waitHookReachesNoStatement();
 
 private:
     std::unique_ptr<QProcess> peer(const QStringList& args);
@@ -278,6 +279,31 @@ void TestLocks::sessionsOfOneProcessExclude()
     OpenOptions o;
     o.mode = OpenMode::Exclusive;
     QVERIFY(!s_->openTable(QStringLiteral("sales"), o));
+}
+
+// What runs while a lock is waited for (a window repainting its grid) gets an error from the
+// engine, never a statement on the waiting connection; after the wait the session works.
+void TestLocks::waitHookReachesNoStatement()
+{
+    DataSession other(data_);
+    Cursor* a = other.openTable(QStringLiteral("sales"));
+    Cursor* b = s_->openTable(QStringLiteral("sales"));
+    a->goTop();
+    b->goTop();
+    QVERIFY(a->lockFile(false));
+    QString during;
+    int waits = 0;
+    s_->setWaitHook([&](WaitReason, const QString&) {
+        QString e;
+        const Value v = s_->scalar(QStringLiteral("SELECT count(*) FROM sales"), {}, &e);
+        QVERIFY(v.isNull());
+        during = e;
+        if (++waits == 2)
+            a->unlock();
+    });
+    QVERIFY(b->lockFile(true));
+    QVERIFY2(during.contains(QStringLiteral("waiting")), qPrintable(during));
+    QCOMPARE(s_->scalar(QStringLiteral("SELECT count(*) FROM sales")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestLocks)

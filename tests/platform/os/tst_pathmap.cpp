@@ -1,6 +1,7 @@
 // tests/platform/os/tst_pathmap.cpp: the system's paths on this machine
 #include "platform/os/clock.h"
 #include "platform/os/pathmap.h"
+#include "platform/os/retry.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,25 @@ private slots:
         QCOMPARE(entryNoCase(driveD_, QStringLiteral("data")), driveD_ + QStringLiteral("/Data"));
         QCOMPARE(entryNoCase(sub, QStringLiteral("missing.ovl")), QString());
         QCOMPARE(entryNoCase(sub, QString()), QString());
+    }
+
+    // Waits for a busy resource: short first, longer as they go on.
+    void retryPauses_data()
+    {
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("first") << 0 << 2;
+        QTest::newRow("tenth") << 9 << 2;
+        QTest::newRow("eleventh") << 10 << 20;
+        QTest::newRow("fiftieth") << 49 << 20;
+        QTest::newRow("after fifty") << 50 << 50;
+        QTest::newRow("long after") << 100000 << 50;
+    }
+    void retryPauses()
+    {
+        QFETCH(int, attempt);
+        QFETCH(int, ms);
+        QCOMPARE(kv::os::retryPauseMs(attempt), ms);
     }
 
     void drives_data()
