@@ -77,10 +77,11 @@ QString twoDigits(const QString& piece)
     return piece.size() == 1 && allDigits(piece) ? u'0' + piece : piece;
 }
 
-// The characters just before `at` (at most two), blanks around them removed.
-QString before(const QString& t, qsizetype at)
+// The characters just before `at` (at most two, none before `floor`), blanks around them
+// removed: the minute of "1:5:00" is "5", not ":5".
+QString before(const QString& t, qsizetype at, qsizetype floor = 0)
 {
-    const qsizetype from = std::max<qsizetype>(0, at - 2);
+    const qsizetype from = std::max<qsizetype>(floor, at - 2);
     return t.mid(from, at - from).trimmed();
 }
 
@@ -94,7 +95,7 @@ void readT4(const QString& t, FormatRow* r)
     const qsizetype c1 = t.indexOf(u':');
     const qsizetype c2 = c1 >= 0 ? t.indexOf(u':', c1 + 1) : -1;
     QString hour = c1 >= 0 ? twoDigits(before(t, c1)) : QString();
-    r->minute = c2 >= 0 ? twoDigits(before(t, c2)) : QString();
+    r->minute = c2 >= 0 ? twoDigits(before(t, c2, c1 + 1)) : QString();
     const qsizetype noon = t.indexOf(u'午');
     // Without the half-day word the hour stands as written.
     if (noon >= 1 && hour.size() == 2 && allDigits(hour)) {
