@@ -12,6 +12,8 @@
 
 #include "schema/schemaforms.h"
 
+#include "swipe/swipeforms.h"
+
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
 
@@ -36,6 +38,7 @@ int main(int argc, char* argv[])
     kv::framework::registerFrameworkForms(ui->forms());
     kv::schema::registerSchemaForms(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
+    kv::swipe::registerSwipeForms(ui->forms());
 
     kv::runtime::MainWindow window;
     ui->setMainWindow(&window);

@@ -12,6 +12,7 @@
 
 #include "platform/db/big5.h"
 #include "platform/db/session.h"
+#include "platform/os/clock.h"
 #include "platform/os/pathmap.h"
 #include "schema/index.h"
 
@@ -49,6 +50,7 @@ public:
         kv::runtime::normaliseSysmarks(g);
         kv::runtime::putMark(QString(), 113, QStringLiteral("1"));
         g.set(QStringLiteral("_xTemppath"), Value::text(QStringLiteral("temp\\")));
+        kv::os::Clock::set(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
         g.set(QStringLiteral("_xToday"), Value::date(QDate(2024, 3, 31)));
         g.environment().dateLayout = kv::runtime::DateLayout::YearMonthDayDot;
         g.environment().century = true;
@@ -77,6 +79,7 @@ public:
         session.reset();
         kv::runtime::setUi(nullptr);
         kv::runtime::globals().clear();
+        kv::os::Clock::reset();
         QDir::setCurrent(old_);
     }
     SwipeFolder(const SwipeFolder&) = delete;

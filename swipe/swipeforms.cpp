@@ -1,0 +1,21 @@
+// swipe/swipeforms.cpp
+#include "swipe/swipeforms.h"
+
+#include "swipe/brcard.h"
+#include "swipe/brcardfl.h"
+#include "swipe/brcardmodule.h"
+#include "swipe/setimport.h"
+
+namespace kv::swipe {
+
+void registerSwipeForms(kv::runtime::FormRegistry& forms)
+{
+    using kv::framework::registerForm;
+    registerForm<brcardmodule>(forms, QStringLiteral("brcardmodule"));
+    registerForm<brcard>(forms, QStringLiteral("brcard"));
+    registerForm<brcardfl>(forms, QStringLiteral("brcardfl"));
+    registerForm<setimport>(forms, QStringLiteral("setimport"));
+    registerForm<getworkdata_standin>(forms, QStringLiteral("getworkdata"));
+}
+
+} // namespace kv::swipe

@@ -1,0 +1,14 @@
+// swipe/swipeforms.h: the swipe windows the program opens by name
+#pragma once
+
+namespace kv::runtime {
+class FormRegistry;
+}
+
+namespace kv::swipe {
+
+// Registers "brcardmodule", "brcard", "brcardfl", "setimport" and, until the clock download is
+// built, the stand-in "getworkdata" that closes without rows.
+void registerSwipeForms(kv::runtime::FormRegistry& forms);
+
+} // namespace kv::swipe
