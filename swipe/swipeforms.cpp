@@ -4,6 +4,7 @@
 #include "swipe/brcard.h"
 #include "swipe/brcardfl.h"
 #include "swipe/brcardmodule.h"
+#include "swipe/pdbrcard.h"
 #include "swipe/setimport.h"
 
 namespace kv::swipe {
@@ -15,6 +16,7 @@ void registerSwipeForms(kv::runtime::FormRegistry& forms)
     registerForm<brcard>(forms, QStringLiteral("brcard"));
     registerForm<brcardfl>(forms, QStringLiteral("brcardfl"));
     registerForm<setimport>(forms, QStringLiteral("setimport"));
+    registerForm<pdbrcard>(forms, QStringLiteral("pdbrcard"));
     registerForm<getworkdata_standin>(forms, QStringLiteral("getworkdata"));
 }
 

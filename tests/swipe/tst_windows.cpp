@@ -6,11 +6,13 @@
 #include "swipe/brcard.h"
 #include "swipe/brcardfl.h"
 #include "swipe/brcardmodule.h"
+#include "swipe/pdbrcard.h"
 #include "swipe/setimport.h"
 #include "swipe/swipeforms.h"
 
 #include "framework/fgetkey.h"
 #include "framework/getkey.h"
+#include "framework/pchoice.h"
 #include "framework/touchbar.h"
 
 #include "runtime/settingsfile.h"
@@ -102,6 +104,7 @@ private slots:
     void fileDialog();
     void compositeSettings();
     void moduleMenu();
+    void periodReport();
 };
 
 void TestWindows::newAndSaveSerial()
@@ -351,6 +354,35 @@ void TestWindows::moduleMenu()
     registerSwipeForms(forms);
     QVERIFY(forms.contains(QStringLiteral("getworkdata")));
     QVERIFY(!forms.runner(QStringLiteral("getworkdata"))({}).isValid());
+}
+
+void TestWindows::periodReport()
+{
+    SwipeFolder w;
+    Shared shared(w);
+    QDir().mkpath(w.path(QStringLiteral("rpt")));
+    QVERIFY(QFile::copy(qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/install/rpt/rpdbrcard.kvr"),
+                        w.path(QStringLiteral("rpt/rpdbrcard.kvr"))));
+    QCOMPARE(w.session->exec(QStringLiteral("INSERT INTO brcitem(brcno, line_no, salesno, datadate, brtime, status) VALUES"
+                                            "('B1', 1, 'E02', '2024-03-05', '0800', '上班簽到'), ('B1', 2, 'E01', '2024-02-05', '0800', '')")),
+             2);
+    kv::runtime::globals().environment().searchPath = {QStringLiteral("C:\\rpt")};
+    opened<pdbrcard> win;
+    win.open();
+    // The month of the working date, every employee up to the highest.
+    QCOMPARE(win.Pchoice_x1()->xbeginno()->value().toDate(), QDate(2024, 3, 1));
+    QCOMPARE(win.Pchoice_x1()->xendno()->value().toDate(), QDate(2024, 3, 31));
+    QCOMPARE(kv::db::rtrim(win.Pchoice_w1()->xendno()->value().toText()), QStringLiteral("E03"));
+    QCOMPARE(win.Combo1()->count(), 13);
+    win.Combo1()->setEditText(QStringLiteral("上班簽到"));
+    QVERIFY(win.runReport(2, 0, 0, QString()));
+    QVERIFY2(w.ui().formsOpened().contains(QStringLiteral("reportpreview")), qPrintable(w.ui().log().join(u'\n')));
+    QVERIFY2(w.ui().log().size() == 1, qPrintable(w.ui().log().join(u'\n'))); // the note alone
+    // Reversed dates find nothing.
+    win.Pchoice_x1()->xbeginno()->setValue(Value::date(QDate(2024, 3, 31)));
+    win.Pchoice_x1()->xendno()->setValue(Value::date(QDate(2024, 3, 1)));
+    QVERIFY(!win.runReport(2, 0, 0, QString()));
+    QCOMPARE(w.ui().messages(), QStringList{QStringLiteral("S查無資料")});
 }
 
 QTEST_MAIN(TestWindows)
