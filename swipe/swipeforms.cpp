@@ -4,8 +4,10 @@
 #include "swipe/brcard.h"
 #include "swipe/brcardfl.h"
 #include "swipe/brcardmodule.h"
+#include "swipe/brcfmt.h"
 #include "swipe/pdbrcard.h"
 #include "swipe/setimport.h"
+#include "swipe/swipepick.h"
 
 namespace kv::swipe {
 
@@ -17,6 +19,10 @@ void registerSwipeForms(kv::runtime::FormRegistry& forms)
     registerForm<brcardfl>(forms, QStringLiteral("brcardfl"));
     registerForm<setimport>(forms, QStringLiteral("setimport"));
     registerForm<pdbrcard>(forms, QStringLiteral("pdbrcard"));
+    registerForm<brcfmt>(forms, QStringLiteral("brcfmt"));
+    registerForm<seekbrc>(forms, QStringLiteral("seekbrc"));
+    registerForm<lookbrcard>(forms, QStringLiteral("lookbrcard"));
+    registerForm<lookbrcardi>(forms, QStringLiteral("lookbrcardi"));
     registerForm<getworkdata_standin>(forms, QStringLiteral("getworkdata"));
 }
 

@@ -6,9 +6,11 @@
 #include "swipe/brcard.h"
 #include "swipe/brcardfl.h"
 #include "swipe/brcardmodule.h"
+#include "swipe/brcfmt.h"
 #include "swipe/pdbrcard.h"
 #include "swipe/setimport.h"
 #include "swipe/swipeforms.h"
+#include "swipe/swipepick.h"
 
 #include "framework/fgetkey.h"
 #include "framework/getkey.h"
@@ -24,7 +26,9 @@
 #include "platform/db/sqlutil.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -105,6 +109,8 @@ private slots:
     void compositeSettings();
     void moduleMenu();
     void periodReport();
+    void searchDialog();
+    void pickers();
 };
 
 void TestWindows::newAndSaveSerial()
@@ -383,6 +389,92 @@ void TestWindows::periodReport()
     win.Pchoice_x1()->xendno()->setValue(Value::date(QDate(2024, 3, 1)));
     QVERIFY(!win.runReport(2, 0, 0, QString()));
     QCOMPARE(w.ui().messages(), QStringList{QStringLiteral("S查無資料")});
+}
+
+void TestWindows::searchDialog()
+{
+    SwipeFolder w;
+    Shared shared(w);
+    QCOMPARE(w.session->exec(QStringLiteral("INSERT INTO brcard(brcno, brdate) VALUES('B00001', '2024-03-31')")), 1);
+    QCOMPARE(w.session->exec(QStringLiteral("INSERT INTO brcitem(brcno, line_no, incardno, salesno, datadate, brtime) VALUES"
+                                            "('B00001', 1, '33501', 'E02', '2024-03-31', '0800')")),
+             1);
+    int listed = -1;
+    w.ui().onForm(QStringLiteral("lookbrcardi"), [&](const QVariantList&) {
+        kv::db::Cursor* c = w.session->cursor(w.session->selectedAlias());
+        listed = c ? int(c->recCount()) : -1;
+        kv::runtime::globals().set(QStringLiteral("lcBrcno"), Value::text(QStringLiteral("B00001")));
+        return QVariant();
+    });
+    kv::runtime::globals().assign(QStringLiteral("lcBrcno"), Value::text(QString()), kv::runtime::Scope::Working);
+    auto search = [&](const QString& number, bool detail, const QString& card) {
+        opened<brcfmt> dlg;
+        dlg.open();
+        dlg.numberBox()->Text1()->setValue(Value::text(number));
+        dlg.detailBox()->setChecked(detail);
+        dlg.cardBox()->setText(card);
+        dlg.okClick();
+        [&] { QVERIFY(dlg.released()); }();
+        return kv::runtime::globals().text(QStringLiteral("lcBrcno"));
+    };
+    // A typed number wins, padded to ten.
+    QCOMPARE(search(QStringLiteral("B00009"), true, QString()), QStringLiteral("B00009    "));
+    QCOMPARE(listed, -1);
+    // The card's ten characters are compared whole.
+    QCOMPARE(search(QString(), true, QStringLiteral("3350")), QStringLiteral("NOSHOW"));
+    QCOMPARE(search(QString(), true, QStringLiteral("33501")), QStringLiteral("B00001"));
+    QCOMPARE(listed, 1);
+    // The label follows the detail box.
+    opened<brcfmt> dlg;
+    dlg.open();
+    QCOMPARE(dlg.dateLabel()->text(), QStringLiteral("匯入日期"));
+    QVERIFY(dlg.salesRange()->isHidden());
+    dlg.detailBox()->setChecked(true);
+    QCOMPARE(dlg.dateLabel()->text(), QStringLiteral("刷卡日期"));
+    QCOMPARE(kv::db::rtrim(dlg.salesRange()->xendno()->value().toText()), QStringLiteral("E03"));
+}
+
+void TestWindows::pickers()
+{
+    SwipeFolder w;
+    Shared shared(w);
+    QCOMPARE(w.session->exec(QStringLiteral("INSERT INTO brcard(brcno, brdate) VALUES('B00003', '2024-03-03'), ('B00001', '2024-03-01'),"
+                                            " ('B00002', '2024-03-02')")),
+             3);
+    class pick : public seekbrc
+    {
+    public:
+        void open(const QString& start)
+        {
+            session();
+            initControls();
+            Init({start});
+        }
+        QVariant result() { return Unload(); }
+    } p;
+    p.open(QStringLiteral("B00002"));
+    QCOMPARE(p.grid()->model()->rowCount(), 2); // that number and those after it
+    QTest::keyClick(p.grid()->Grid1(), Qt::Key_Return);
+    QVERIFY(!p.released()); // Enter does not choose
+    p.grid()->setActiveRow(1);
+    p.chooseCurrent();
+    QCOMPARE(p.result().toString(), QStringLiteral("B00003"));
+
+    // A look window shows the selected cursor and answers in lcBrcno; cancel leaves it.
+    kv::runtime::globals().assign(QStringLiteral("lcBrcno"), Value::text(QString()), kv::runtime::Scope::Working);
+    kv::db::Cursor* found = w.session->query(QStringLiteral("SELECT brcno, brdate FROM brcard ORDER BY brdate"), {}, QStringLiteral("found"));
+    QVERIFY(found);
+    w.session->select(QStringLiteral("found"));
+    opened<lookbrcard> look;
+    look.open();
+    QCOMPARE(look.grid()->model()->rowCount(), 3);
+    look.cancel();
+    QCOMPARE(kv::runtime::globals().text(QStringLiteral("lcBrcno")), QString());
+    opened<lookbrcard> again;
+    again.open();
+    again.grid()->setActiveRow(2);
+    again.chooseCurrent();
+    QCOMPARE(kv::runtime::globals().text(QStringLiteral("lcBrcno")), QStringLiteral("B00003"));
 }
 
 QTEST_MAIN(TestWindows)
