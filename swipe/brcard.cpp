@@ -402,11 +402,10 @@ QDate brcard::shownDate() const
 void brcard::refresh()
 {
     stdforms::refresh();
-    if (kv::db::Cursor* h = session().cursor(kHeader)) {
-        if (pcondflag != 1 || !h->eof()) {
-            number_->Text1()->setValue(h->field(u"brcno"));
-            date_->Text1()->setValue(h->field(u"brdate"));
-        }
+    // While a document is entered its boxes hold what the user typed; the save writes them.
+    if (kv::db::Cursor* h = session().cursor(kHeader); h && !entryMode(pcondflag)) {
+        number_->Text1()->setValue(h->field(u"brcno"));
+        date_->Text1()->setValue(h->field(u"brdate"));
     }
     syncPictures();
 }

@@ -306,14 +306,14 @@ void TestWindows::fileDialog()
     for (const QString& t : typed) {
         const QStringList boxes = t.split(u'|');
         for (int i = 0; i < boxes.size(); ++i)
-            dlg.box(i)->setText(boxes[i].isEmpty() ? QString() : w.path(boxes[i]));
+            dlg.box(i)->setText(boxes[i]); // typed as the working folder's names: a box takes 50 characters
         dlg.okButton()->click();
     }
-    QCOMPARE(w.ui().messages(), said);
+    QCOMPARE(w.ui().messages().join(u"|"), said.join(u"|"));
     QVERIFY(dlg.released());
     for (int i = 0; i < paths.size(); ++i) {
         const QString name = composite ? QStringLiteral("lcFilepath%1").arg(i + 1) : QStringLiteral("lcFilepath");
-        QCOMPARE(kv::runtime::globals().text(name), paths[i].isEmpty() ? QString() : w.path(paths[i]));
+        QCOMPARE(kv::runtime::globals().text(name), paths[i]);
     }
     // The browse picture's dialog: a cancel empties the box.
     dlg.box(0)->setText(QStringLiteral("x"));
