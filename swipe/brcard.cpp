@@ -264,7 +264,7 @@ brcard::brcard() : stdforms(QStringLiteral("brcard"))
         if (entryMode(pcondflag) && !date_->Text1()->value().toDate().isValid())
             date_->Text1()->setValue(kv::runtime::globals().value(QStringLiteral("_xToday")));
     };
-    calendar_ = pictureButton(form1(), QStringLiteral("calendar"), QStringLiteral("calendar.png"));
+    calendar_ = pictureButton(form1(), QStringLiteral("calendar"), QStringLiteral("calendar.png"), QStringLiteral("日曆"));
     connect(calendar_, &QToolButton::clicked, this, &brcard::calendarClick);
 
     menu_ = new brcardmenu(*this, form1());
@@ -299,18 +299,19 @@ brcard::brcard() : stdforms(QStringLiteral("brcard"))
     o.printPicture = false;
     o.title = QStringLiteral("刷卡記錄管理系統");
     bars_ = new kv::framework::TouchBars(*this, *menu_, *pointer_, form1(), o);
-    auto addOwn = [this](QWidget* bar, const QString& name, const QString& picture, void (brcard::*click)()) {
-        QToolButton* b = pictureButton(bar, name, picture);
+    auto addOwn = [this](QWidget* bar, const QString& name, const QString& picture, const QString& caption,
+                         void (brcard::*click)()) {
+        QToolButton* b = pictureButton(bar, name, picture, caption);
         bar->layout()->addWidget(b);
         connect(b, &QToolButton::clicked, this, click);
         own_ << b;
         return b;
     };
-    addOwn(bars_->toolbar1(), QStringLiteral("idelbtn"), QStringLiteral("idelbtn"), &brcard::rowDeleteClick);
-    addOwn(bars_->toolbar1(), QStringLiteral("copybtn"), QStringLiteral("copybtn"), &brcard::rowCopyClick);
-    addOwn(bars_->toolbar1(), QStringLiteral("iinsert"), QStringLiteral("iinsert"), &brcard::rowInsertClick);
-    addOwn(bars_->funbar(), QStringLiteral("impbtn"), QStringLiteral("imptbtn"), &brcard::importClick);
-    addOwn(bars_->funbar(), QStringLiteral("abbtn"), QStringLiteral("abbtn"), &brcard::clearMarksClick);
+    addOwn(bars_->toolbar1(), QStringLiteral("idelbtn"), QStringLiteral("idelbtn"), QStringLiteral("刪除一行"), &brcard::rowDeleteClick);
+    addOwn(bars_->toolbar1(), QStringLiteral("copybtn"), QStringLiteral("copybtn"), QStringLiteral("複製一行"), &brcard::rowCopyClick);
+    addOwn(bars_->toolbar1(), QStringLiteral("iinsert"), QStringLiteral("iinsert"), QStringLiteral("插入一行"), &brcard::rowInsertClick);
+    addOwn(bars_->funbar(), QStringLiteral("impbtn"), QStringLiteral("imptbtn"), QStringLiteral("匯入"), &brcard::importClick);
+    addOwn(bars_->funbar(), QStringLiteral("abbtn"), QStringLiteral("abbtn"), QStringLiteral("清除已拋"), &brcard::clearMarksClick);
     menu_->onButtonsChanged([this] { syncPictures(); });
 
     auto* top = new QHBoxLayout;

@@ -82,7 +82,7 @@ brcfmt::brcfmt() : stdforms(QStringLiteral("brcfmt"))
     int n = 2;
     for (kv::framework::getkey* box : {from_, to_}) {
         dates->addWidget(box);
-        QToolButton* cal = pictureButton(form1(), QStringLiteral("Image%1").arg(n++), QStringLiteral("calendar.png"));
+        QToolButton* cal = pictureButton(form1(), QStringLiteral("Image%1").arg(n++), QStringLiteral("calendar.png"), QStringLiteral("日曆"));
         connect(cal, &QToolButton::clicked, this, [this, box] { kv::framework::dateButton(*this, box->Text1(), false); });
         dates->addWidget(cal);
     }
@@ -109,8 +109,8 @@ brcfmt::brcfmt() : stdforms(QStringLiteral("brcfmt"))
     layout->addWidget(cardLabel_, 5, 0);
     layout->addWidget(card_, 5, 1, 1, 3);
 
-    QToolButton* ok = pictureButton(form1(), QStringLiteral("Image5"), QStringLiteral("ok.png"));
-    QToolButton* no = pictureButton(form1(), QStringLiteral("Image6"), QStringLiteral("del.png"));
+    QToolButton* ok = pictureButton(form1(), QStringLiteral("Image5"), QStringLiteral("ok.png"), QStringLiteral("確定"));
+    QToolButton* no = pictureButton(form1(), QStringLiteral("Image6"), QStringLiteral("del.png"), QStringLiteral("取消"));
     connect(ok, &QToolButton::clicked, this, &brcfmt::okClick);
     connect(no, &QToolButton::clicked, this, [this] { release(); });
     layout->addWidget(ok, 6, 2);

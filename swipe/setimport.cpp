@@ -38,8 +38,8 @@ setimport::setimport() : stdforms(QStringLiteral("setimport"))
         layout->addWidget(label, i + 1, 0);
         layout->addWidget(combos_[i], i + 1, 1);
     }
-    ok_ = pictureButton(form1(), QStringLiteral("Image1"), QStringLiteral("ok.png"));
-    cancel_ = pictureButton(form1(), QStringLiteral("Image2"), QStringLiteral("del.png"));
+    ok_ = pictureButton(form1(), QStringLiteral("Image1"), QStringLiteral("ok.png"), QStringLiteral("確定"));
+    cancel_ = pictureButton(form1(), QStringLiteral("Image2"), QStringLiteral("del.png"), QStringLiteral("取消"));
     layout->addWidget(ok_, 4, 0);
     layout->addWidget(cancel_, 4, 1);
     connect(ok_, &QToolButton::clicked, this, &setimport::okClick);

@@ -96,8 +96,8 @@ swipelist::swipelist(const QString& name, const QString& caption, const QString&
         connect(b, &QToolButton::clicked, this, [this, step] { go(step); });
         bar->addWidget(b);
     }
-    QToolButton* ok = pictureButton(form1(), QStringLiteral("Image5"), QStringLiteral("ok.png"));
-    QToolButton* no = pictureButton(form1(), QStringLiteral("Image6"), QStringLiteral("del.png"));
+    QToolButton* ok = pictureButton(form1(), QStringLiteral("Image5"), QStringLiteral("ok.png"), QStringLiteral("確定"));
+    QToolButton* no = pictureButton(form1(), QStringLiteral("Image6"), QStringLiteral("del.png"), QStringLiteral("取消"));
     connect(ok, &QToolButton::clicked, this, [this] { chooseCurrent(); });
     connect(no, &QToolButton::clicked, this, &swipelist::cancel);
     connect(grid_->Command2(), &QPushButton::clicked, this, &swipelist::cancel);
