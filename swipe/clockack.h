@@ -14,8 +14,10 @@ namespace kv::swipe {
 // leaves the clocks' marks where they were and the records come again.
 using ClockAcknowledger = std::function<void(const QList<ClockMark>& marks)>;
 
-// The program's acknowledgement. The clock download that hands out marks is not built yet, so
-// no mark reaches this and it sends nothing; the clock layer takes it over with the download.
+// The program's acknowledgement: the sender installed, or, until the clock download installs
+// the one that reaches the clocks, a line in the program's output and nothing sent.
 void acknowledgeClocks(const QList<ClockMark>& marks);
+// The sender the acknowledgement uses (a seam the download and tests set); empty: none.
+void setClockAcknowledger(ClockAcknowledger acknowledger);
 
 } // namespace kv::swipe

@@ -7,6 +7,7 @@
 #include "swipe/brcardfl.h"
 #include "swipe/brcardmodule.h"
 #include "swipe/brcfmt.h"
+#include "swipe/clockack.h"
 #include "swipe/pdbrcard.h"
 #include "swipe/setimport.h"
 #include "swipe/swipeforms.h"
@@ -110,6 +111,7 @@ private slots:
     void moduleMenu();
     void periodReport();
     void searchDialog();
+    void clocksToldAfterTheSave();
     void pickers();
 };
 
@@ -475,6 +477,41 @@ void TestWindows::pickers()
     again.grid()->setActiveRow(2);
     again.chooseCurrent();
     QCOMPARE(kv::runtime::globals().text(QStringLiteral("lcBrcno")), QStringLiteral("B00003"));
+}
+
+// The clocks' marks of a download reach the clocks only once the document holding its records
+// is stored: an undo or a failed save leaves them, and the records come again.
+void TestWindows::clocksToldAfterTheSave()
+{
+    SwipeFolder w;
+    Shared shared(w);
+    SwipeFolder::mark(u"5", 5, "1");
+    QList<QList<ClockMark>> told;
+    setClockAcknowledger([&](const QList<ClockMark>& marks) { told << marks; });
+    w.ui().onForm(QStringLiteral("getworkdata"), [&](const QVariantList&) {
+        kv::db::Cursor* t = w.session->cursor(kv::runtime::globals().text(QStringLiteral("cAliast")));
+        std::vector<Value> v;
+        for (const kv::db::FieldDef& f : t->fields())
+            v.push_back(f.blank());
+        v[size_t(t->fieldIndex(u"salesno"))] = Value::text(QStringLiteral("E01"));
+        v[size_t(t->fieldIndex(u"brtime"))] = Value::text(QStringLiteral("0800"));
+        t->append(v);
+        return clockMarksResult({ClockMark{2, 99}});
+    });
+    openbrcard win;
+    win.open();
+    win.bars()->click(TouchButton::New);
+    win.importClick();
+    QCOMPARE(win.pendingMarks(), (QList<ClockMark>{ClockMark{2, 99}}));
+    win.bars()->click(TouchButton::Undo);
+    QVERIFY(win.pendingMarks().isEmpty());
+    win.bars()->click(TouchButton::New);
+    win.importClick();
+    win.bars()->click(TouchButton::Save);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0], (QList<ClockMark>{ClockMark{2, 99}}));
+    QCOMPARE(w.rows(QStringLiteral("SELECT count(*) FROM brcitem")), QStringList{QStringLiteral("1")});
+    setClockAcknowledger({});
 }
 
 QTEST_MAIN(TestWindows)
