@@ -124,7 +124,7 @@ void brcardmenu::seekprg()
             const int f = h->fieldIndex(u"brcno");
             if (!h->locate([&](const kv::db::Cursor& c) { return kv::db::rtrim(c.field(f).toText()) == kv::db::rtrim(found); }))
                 h->goTop();
-            kv::framework::requeryCursors(s, {kLines});
+            kv::framework::requeryCursors(w_, {kLines});
             if (kv::db::Cursor* l = s.cursor(kLines))
                 l->goTop();
             s.select(kHeader);
@@ -361,7 +361,7 @@ void brcard::OpenTables()
     }
     if (kv::db::Cursor* c = s.cursor(kHeader))
         c->goTop();
-    kv::framework::requeryCursors(s, {kLines});
+    kv::framework::requeryCursors(*this, {kLines});
     s.select(kHeader);
     menu_->ptablename = pointer_->ptablename = kHeader;
     menu_->pitemtable = pointer_->pitemtable = kLines;
