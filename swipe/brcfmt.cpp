@@ -3,7 +3,9 @@
 
 #include "swipe/brcsearch.h"
 #include "swipe/swipepictures.h"
+#include "swipe/workingvariables.h"
 
+#include "framework/boxvalue.h"
 #include "framework/fgetkey.h"
 #include "framework/getkey.h"
 #include "framework/pchoice.h"
@@ -109,6 +111,12 @@ brcfmt::brcfmt() : stdforms(QStringLiteral("brcfmt"))
     layout->addWidget(cardLabel_, 5, 0);
     layout->addWidget(card_, 5, 1, 1, 3);
 
+    for (kv::framework::TextBox* box : std::initializer_list<kv::framework::TextBox*>{
+             from_->Text1(), to_->Text1(), sales_->xbeginno(), sales_->xendno()})
+        box->replaced.GotFocus = [this, box] { lastBox_ = box; };
+    QToolButton* keyboard = pictureButton(form1(), QStringLiteral("Image4"), QStringLiteral("kybbtn"), QStringLiteral("鍵盤"));
+    connect(keyboard, &QToolButton::clicked, this, &brcfmt::keyboardClick);
+    layout->addWidget(keyboard, 6, 1);
     QToolButton* ok = pictureButton(form1(), QStringLiteral("Image5"), QStringLiteral("ok.png"), QStringLiteral("確定"));
     QToolButton* no = pictureButton(form1(), QStringLiteral("Image6"), QStringLiteral("del.png"), QStringLiteral("取消"));
     connect(ok, &QToolButton::clicked, this, &brcfmt::okClick);
@@ -143,6 +151,25 @@ void brcfmt::detailChanged()
     sales_->setVisible(on);
     cardLabel_->setVisible(on);
     card_->setVisible(on);
+}
+
+void brcfmt::keyboardClick()
+{
+    if (!lastBox_)
+        return;
+    const Value before = lastBox_->value();
+    QVariant typed;
+    {
+        WorkingVariables vars;
+        vars.set(QStringLiteral("lcRetvalue"), Value::text(QString()));
+        kv::runtime::doForm(QStringLiteral("kvkeyboard"), {kv::framework::toVariant(before)});
+        typed = kv::framework::toVariant(vars.value(QStringLiteral("lcRetvalue")));
+    }
+    const Value answer = kv::framework::fromVariant(typed);
+    const bool isDate = before.kind() == kv::db::ValueKind::Date;
+    if (isDate && answer.toText().trimmed().isEmpty())
+        return;
+    lastBox_->setBoxValue(answer);
 }
 
 void brcfmt::okClick()

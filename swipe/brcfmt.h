@@ -2,12 +2,15 @@
 #pragma once
 #include "framework/stdforms.h"
 
+#include <QPointer>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
 namespace kv::framework {
+class TextBox;
 class fgetkey;
 class getkey;
 class pchoice_w;
@@ -34,6 +37,9 @@ public:
 
     void okClick();
     void detailChanged();
+    // The keyboard picture: the on-screen keyboard over the date or employee box that last had
+    // the focus; closed without Enter, a date box keeps its date and an employee box empties.
+    void keyboardClick();
 
 protected:
     void Init(const QVariantList& args) override;
@@ -49,6 +55,7 @@ private:
     kv::framework::pchoice_w* sales_;
     QLabel* cardLabel_;
     QLineEdit* card_;
+    QPointer<kv::framework::TextBox> lastBox_;
 };
 
 } // namespace kv::swipe

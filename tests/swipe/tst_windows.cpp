@@ -434,6 +434,24 @@ void TestWindows::searchDialog()
     dlg.detailBox()->setChecked(true);
     QCOMPARE(dlg.dateLabel()->text(), QStringLiteral("刷卡日期"));
     QCOMPARE(kv::db::rtrim(dlg.salesRange()->xendno()->value().toText()), QStringLiteral("E03"));
+    // The keyboard picture acts on the last date or employee box entered; closed without Enter
+    // it leaves a date and empties an employee code.
+    QString typed;
+    w.ui().onForm(QStringLiteral("kvkeyboard"), [&](const QVariantList&) {
+        kv::runtime::globals().set(QStringLiteral("lcRetvalue"), Value::text(typed));
+        return QVariant();
+    });
+    dlg.keyboardClick();
+    QVERIFY(!w.ui().formsOpened().contains(QStringLiteral("kvkeyboard")));
+    dlg.fromBox()->Text1()->replaced.GotFocus();
+    dlg.keyboardClick();
+    QCOMPARE(dlg.fromBox()->Text1()->value().toDate(), QDate(2024, 3, 31));
+    dlg.salesRange()->xendno()->replaced.GotFocus();
+    dlg.keyboardClick();
+    QVERIFY(dlg.salesRange()->xendno()->value().toText().trimmed().isEmpty());
+    typed = QStringLiteral("E02");
+    dlg.keyboardClick();
+    QCOMPARE(kv::db::rtrim(dlg.salesRange()->xendno()->value().toText()), QStringLiteral("E02"));
 }
 
 void TestWindows::pickers()
