@@ -19,6 +19,8 @@
 
 #include "schema/schemawindows.h"
 
+#include "swipe/swipeforms.h"
+
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
 
@@ -46,6 +48,8 @@ int main(int argc, char* argv[])
     kv::attendance::registerAttendanceForms(ui->forms());
     kv::employees::registerEmployeeForms(ui->forms());
     kv::reports::registerReports(ui->forms());
+    // After the attendance windows: the import window again, with the special-format reader.
+    kv::swipe::registerSwipeForms(ui->forms());
     // Last: the shell's stand-ins take only the names no window holds by now.
     kv::shell::registerShell(ui->forms());
 

@@ -4,6 +4,7 @@
 #include "platform/db/big5.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <cstring>
@@ -12,20 +13,108 @@ namespace kv::attendance {
 
 namespace {
 
-// The file's text in the code page: converted from UTF-16, or the bytes after a UTF-8 mark.
-QByteArrayView codePageText(const QByteArray& raw, QByteArray* converted)
+// A character of the Chinese text a clock program or a spreadsheet writes: an ideograph,
+// Chinese, general or full-width punctuation, Bopomofo.
+bool chineseCharacter(char32_t c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0x20000 && c <= 0x2FFFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x2000 && c <= 0x206F) || (c >= 0x3100 && c <= 0x312F)
+        || (c >= 0x31A0 && c <= 0x31BF);
+}
+
+// Whether the bytes are strict UTF-8 with something beyond ASCII, all of it Chinese.
+bool chineseUtf8(QByteArrayView b)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const auto* end = p + b.size();
+    bool beyondAscii = false;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms and surrogates are no UTF-8.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        if (!chineseCharacter(cp))
+            return false;
+        beyondAscii = true;
+        p += extra + 1;
+    }
+    return beyondAscii;
+}
+
+// Unicode text in the code page; a character Big5 lacks becomes "？", which it has.
+QByteArray big5OfText(const QString& text)
+{
+    static const QByteArray replacement = kv::db::toBig5(QStringLiteral("？"));
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    QHash<char16_t, QByteArray> known;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c)) {
+            // Big5 has nothing beyond the first plane.
+            if (i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode()))
+                ++i;
+            out.append(replacement);
+            continue;
+        }
+        auto it = known.find(c);
+        if (it == known.end()) {
+            QByteArray b = kv::db::toBig5(QString(QChar(c)));
+            it = known.insert(c, b == "?" ? replacement : b);
+        }
+        out.append(*it);
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray codePageText(const QByteArray& raw)
 {
     const QByteArrayView all(raw);
     const bool le = all.startsWith("\xFF\xFE"), be = all.startsWith("\xFE\xFF");
     if (le || be) {
         QStringDecoder decode(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        *converted = kv::db::toBig5(decode(all.sliced(2)));
-        return *converted;
+        return big5OfText(decode(all.sliced(2)));
     }
-    return all.startsWith("\xEF\xBB\xBF") ? all.sliced(3) : all;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        return big5OfText(QString::fromUtf8(all.sliced(3)));
+    if (chineseUtf8(all))
+        return big5OfText(QString::fromUtf8(all));
+    return raw;
 }
-
-} // namespace
 
 void forEachTextLine(QByteArrayView text, const LineSink& line)
 {
@@ -42,7 +131,8 @@ void forEachTextLine(QByteArrayView text, const LineSink& line)
         }
         const void* cr = std::memchr(p + pos, '\r', size_t(lf - pos));
         const qsizetype end = cr ? static_cast<const char*>(cr) - p : lf;
-        line(QByteArrayView(p + pos, end - pos));
+        if (end > pos)
+            line(QByteArrayView(p + pos, end - pos));
         pos = end + (end + 1 < n && p[end] == '\r' && p[end + 1] == '\n' ? 2 : 1);
     }
 }
@@ -61,9 +151,43 @@ bool forEachFileLine(const QString& path, const LineSink& line, QString* error)
             *error = f.errorString();
         return false;
     }
-    QByteArray converted;
-    forEachTextLine(codePageText(raw, &converted), line);
+    const QByteArray text = codePageText(raw);
+    forEachTextLine(text, line);
     return true;
+}
+
+void forEachValue(QByteArrayView line, char separator, const std::function<bool(int, QByteArrayView)>& value)
+{
+    QByteArray unquoted;
+    int index = 0;
+    qsizetype start = 0;
+    const qsizetype n = line.size();
+    while (start <= n) {
+        bool quoted = false;
+        qsizetype end = start;
+        for (; end < n; ++end) {
+            if (line[end] == '"')
+                quoted = !quoted;
+            else if (line[end] == separator && !quoted)
+                break;
+        }
+        QByteArrayView v = line.sliced(start, end - start);
+        if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) {
+            unquoted.clear();
+            const QByteArrayView inner = v.sliced(1, v.size() - 2);
+            for (qsizetype i = 0; i < inner.size(); ++i) {
+                unquoted.append(inner[i]);
+                if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"')
+                    ++i;
+            }
+            v = unquoted;
+        }
+        if (!value(index++, v))
+            return;
+        if (end >= n)
+            return;
+        start = end + 1;
+    }
 }
 
 ClockFileKind clockFileKind(const QString& path)
@@ -78,24 +202,6 @@ ClockFileKind clockFileKind(const QString& path)
 }
 
 namespace {
-
-QByteArrayView firstCsvValue(QByteArrayView line)
-{
-    bool quoted = false;
-    qsizetype end = line.size();
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ',' && !quoted) {
-            end = i;
-            break;
-        }
-    }
-    QByteArrayView v = line.first(end);
-    if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-        v = v.sliced(1, v.size() - 2);
-    return v;
-}
 
 // The bytes of a field: `len` bytes from `pos` (counted from 1), fewer where the line ends.
 QByteArrayView field(QByteArrayView line, int pos, int len)
@@ -144,10 +250,15 @@ bool forEachClockLine(const QString& path, ClockFileKind kind, bool dropFirst, c
                 heading = false;
                 return;
             }
-            if (kind == ClockFileKind::Csv)
-                l = firstCsvValue(l);
             if (drop) {
                 drop = false;
+                return;
+            }
+            if (kind == ClockFileKind::Csv) {
+                forEachValue(l, ',', [&](int, QByteArrayView v) {
+                    line(v.first(std::min<qsizetype>(v.size(), 250)));
+                    return false;
+                });
                 return;
             }
             line(l.first(std::min<qsizetype>(l.size(), 250)));

@@ -14,14 +14,27 @@
 namespace kv::attendance {
 
 // The lines of a text file as clock programs and spreadsheets write them, in the code page
-// every fixed position is counted in: a carriage return, a line feed, or the two together end a
-// line (a last line may lack its end); a Ctrl-Z after the last line is ignored. Text that begins
-// with a UTF-16 byte-order mark (little or big endian: a spreadsheet's "Unicode text") is
-// converted to Big5 first; a UTF-8 mark is skipped and the bytes taken as they stand.
+// every fixed position is counted in, so a Chinese character takes two columns whatever the
+// file's encoding. Text that begins with a UTF-16 byte-order mark (little or big endian: a
+// spreadsheet's "Unicode text") is converted to Big5; so is text after a UTF-8 mark, and text
+// without a mark that is valid UTF-8 whose every character beyond ASCII is Chinese (an
+// ideograph, Chinese or full-width punctuation, Bopomofo): some common Big5 characters are
+// valid UTF-8 byte pairs too, so validity alone would misread real Big5 files. Anything else is
+// taken as Big5 as it stands. A character Big5 lacks becomes "？". A carriage return, a line
+// feed, or the two together end a line (a last line may lack its end; a carriage return is
+// never part of a line); a Ctrl-Z after the last line is ignored; an empty line is no line.
 using LineSink = std::function<void(QByteArrayView)>;
 void forEachTextLine(QByteArrayView text, const LineSink& line);
 // The same on a file; false with the reason when it cannot be read.
 bool forEachFileLine(const QString& path, const LineSink& line, QString* error);
+// The file's text in the code page, as forEachTextLine reads it.
+QByteArray codePageText(const QByteArray& raw);
+
+// The values of a line separated by `separator` (a tab, a comma), from the first, until `value`
+// returns false. A separator inside double quotes belongs to its value; a value wholly in
+// double quotes loses them, and each doubled quote inside becomes one. The view handed over
+// lives for that call only.
+void forEachValue(QByteArrayView line, char separator, const std::function<bool(int index, QByteArrayView value)>& value);
 
 // How a clock file is read, by what its path holds: ".txt", ".TXT", ".cm", ".CM" a plain text
 // file, ".csv", ".CSV" a comma-separated one (the first of them found anywhere in the path

@@ -134,7 +134,8 @@ void TestImport::lineEnds_data()
     QTest::newRow("mixed, the last line without an end") << QByteArray("a\r\nb\rc") << abc;
     QTest::newRow("a Ctrl-Z after the last line") << QByteArray("a\rb\rc\r\x1A") << abc;
     QTest::newRow("a Ctrl-Z ends the last line") << QByteArray("a\nb\nc\x1A") << abc;
-    QTest::newRow("blank lines stay lines") << QByteArray("a\r\n\r\nb\r\rc") << QList<QByteArray>{"a", "", "b", "", "c"};
+    QTest::newRow("empty lines are no lines") << QByteArray("a\r\n\r\nb\r\rc") << abc;
+    QTest::newRow("a line of blanks is a line") << QByteArray("a\n \nc") << QList<QByteArray>{"a", " ", "c"};
     QTest::newRow("nothing") << QByteArray("\x1A") << QList<QByteArray>{};
 }
 
