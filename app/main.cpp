@@ -39,8 +39,8 @@ int main(int argc, char* argv[])
     // Chinese until the settings file is restored; the service follows the English switch
     // from then on, at each window or box it opens.
     ui->applyLanguage();
-    // The windows start-up opens by name; the real windows replace these stand-ins as they
-    // are built, by registering under the same names after this line.
+    // The windows start-up and the menu open by name, each folder registering its own; a
+    // name registered again later (the import window, by the swipe folder) replaces the first.
     kv::runtime::registerStandins(ui->forms());
     kv::framework::registerFrameworkForms(ui->forms());
     kv::schema::registerSchemaWindows(ui->forms());
@@ -50,7 +50,6 @@ int main(int argc, char* argv[])
     kv::reports::registerReports(ui->forms());
     // After the attendance windows: the import window again, with the special-format reader.
     kv::swipe::registerSwipeForms(ui->forms());
-    // Last: the shell's stand-ins take only the names no window holds by now.
     kv::shell::registerShell(ui->forms());
 
     kv::runtime::MainWindow window;

@@ -7,7 +7,6 @@
 #include "shell/passworddigest.h"
 #include "shell/setmark.h"
 #include "shell/settitle.h"
-#include "shell/standins.h"
 
 #include "framework/stdforms.h"
 
@@ -22,7 +21,6 @@ void registerShell(kv::runtime::FormRegistry& forms)
     kv::framework::registerForm<advmark>(forms, QStringLiteral("advmark"));
     kv::framework::registerForm<settitle>(forms, QStringLiteral("settitle"));
     kv::framework::registerForm<adminlogin>(forms, QStringLiteral("adminlogin"));
-    registerShellStandins(forms);
     kv::runtime::setSettingsSaveStep(&digestReadablePasswords);
 }
 
