@@ -1,4 +1,6 @@
 // app/main.cpp: the main program kvlumo_si.
+#include "attendance/attendanceforms.h"
+
 #include "dialogs/dialogs.h"
 
 #include "framework/formset.h"
@@ -10,7 +12,7 @@
 #include "runtime/standins/standins.h"
 #include "runtime/uiservice.h"
 
-#include "schema/schemaforms.h"
+#include "schema/schemawindows.h"
 
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
@@ -34,8 +36,9 @@ int main(int argc, char* argv[])
     // are built, by registering under the same names after this line.
     kv::runtime::registerStandins(ui->forms());
     kv::framework::registerFrameworkForms(ui->forms());
-    kv::schema::registerSchemaForms(ui->forms());
+    kv::schema::registerSchemaWindows(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
+    kv::attendance::registerAttendanceForms(ui->forms());
 
     kv::runtime::MainWindow window;
     ui->setMainWindow(&window);

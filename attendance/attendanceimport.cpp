@@ -60,6 +60,14 @@ ImportResult refused(ImportReason reason, const QString& message)
     return ended(ImportOutcome::Refused, reason, message);
 }
 
+// The user stopped the run before the numbering: nothing was taken or stored.
+ImportResult cancelled()
+{
+    return ended(ImportOutcome::Cancelled, ImportReason::Cancelled,
+                 kv::runtime::localText(QStringLiteral("S匯入已取消,未存任何資料"),
+                                        QStringLiteral("SThe import was cancelled; nothing was stored")));
+}
+
 // A table that could not be read: the engine's message is all the user can be told.
 ImportResult queryFailed(const QString& error)
 {
@@ -238,6 +246,8 @@ ImportResult AttendanceImport::run(const ImportRequest& r)
     current_ = Current();
     thinned_ = false;
     importName_.clear();
+    cancelled_ = false;
+    expectedRows_ = 0;
     QString error;
     if (!employees_.load(s_, &error) || !rules_.load(s_, &error))
         return queryFailed(error);
@@ -250,14 +260,56 @@ ImportResult AttendanceImport::run(const ImportRequest& r)
         if (!stop)
             stop = settings_.customFormat ? readClockFile(r.path1) : readSpecial(r);
     }
+    // Whatever the reading answered: the user's stop is what happened.
+    if (cancelled_)
+        return cancelled();
     if (stop)
         return *stop;
+    if (!report(ImportStep::Selecting, 0, 0))
+        return cancelled();
     punches_.index();
     listPairs();
+    if (progress_) {
+        if (!countRows(&expectedRows_))
+            return cancelled();
+        if (expectedRows_ == 0)
+            return refused(ImportReason::NothingToStore, QStringLiteral("S傳輸資料有誤或無資料，請再確認(無資料可匯入!)"));
+    }
     DayRow row;
     if (!nextRow(&row))
         return refused(ImportReason::NothingToStore, QStringLiteral("S傳輸資料有誤或無資料，請再確認(無資料可匯入!)"));
     return save(r, &row);
+}
+
+bool AttendanceImport::report(ImportStep step, qint64 done, qint64 total)
+{
+    if (cancelled_)
+        return false;
+    if (progress_ && !progress_(step, done, total) && step != ImportStep::Saving)
+        cancelled_ = true;
+    return !cancelled_;
+}
+
+bool AttendanceImport::countRows(qint64* rows)
+{
+    const qint64 total = qint64(pairs_.size());
+    *rows = 0;
+    DayRow row;
+    while (nextRow(&row)) {
+        ++*rows;
+        if ((*rows & 255) == 0 && !report(ImportStep::Computing, qint64(nextPair_), total))
+            return false;
+    }
+    if (!report(ImportStep::Computing, total, total))
+        return false;
+    // The writing pass starts from the state the selection found: no punch taken or marked.
+    for (Punch& p : punches_.all()) {
+        p.tmark = 0;
+        p.chkmk = 0;
+    }
+    nextPair_ = 0;
+    current_ = Current();
+    return true;
 }
 
 std::optional<ImportResult> AttendanceImport::duplicateStored(const QString& name)
@@ -303,8 +355,15 @@ std::optional<ImportResult> AttendanceImport::readClockFile(const QString& path)
                                 layout.hourPos + 2, layout.minutePos + 2});
     punches_.reserve(std::min<qint64>(QFileInfo(localFile(path)).size() / std::max(width, 8), qint64(1) << 26));
     QString error;
+    qint64 lines = 0;
+    // Once the user has stopped the run the rest of the file is passed over unread.
     if (!forEachClockLine(localFile(path), clockFileKind(path.trimmed()), settings_.dropFirstLine,
-                          [&](QByteArrayView line) { reader.line(line); }, &error))
+                          [&](QByteArrayView line) {
+                              if (cancelled_ || ((++lines & 4095) == 0 && !report(ImportStep::Reading, lines, 0)))
+                                  return;
+                              reader.line(line);
+                          },
+                          &error))
         return ended(ImportOutcome::Failed, ImportReason::ReadFailed, QStringLiteral("S匯入路徑錯誤!!!請確認!!"), error);
     return std::nullopt;
 }
@@ -321,8 +380,12 @@ std::optional<ImportResult> AttendanceImport::readSpecial(const ImportRequest& r
         if (!p.trimmed().isEmpty())
             p = localFile(p);
     in.settings = settings_;
+    in.cancelled = [this] { return cancelled_; };
     QString error;
+    qint64 count = 0;
     const bool ok = special_(in, [&](const QString& card, const QDate& date, const QString& time) {
+        if (cancelled_ || ((++count & 4095) == 0 && !report(ImportStep::Reading, count, 0)))
+            return;
         const QString c = card.trimmed();
         if (!c.isEmpty())
             punches_.add(employees_.matchCard(c), c, date, TimeText(time));
@@ -341,9 +404,12 @@ std::optional<ImportResult> AttendanceImport::readSwipeRecords(const ImportReque
     q.bind(2, Value::text(r.salesTo));
     q.bind(3, Value::date(r.dateFrom));
     q.bind(4, Value::date(r.dateTo));
-    while (q.next())
+    while (q.next()) {
         punches_.add(kv::db::rtrim(q.value(1).toText()), q.value(2).toText(), q.value(3).toDate(), TimeText(q.value(4).toText()),
                      q.value(5).toText(), q.value(0).toInt());
+        if ((punches_.size() & 4095) == 0 && !report(ImportStep::Reading, punches_.size(), 0))
+            return std::nullopt;
+    }
     if (!q.error().isEmpty())
         return queryFailed(q.error());
     if (punches_.size() == 0)
@@ -443,6 +509,8 @@ bool AttendanceImport::writeRows(kv::db::Appender& out, const QString& tradeno, 
         writer.forPair(current_.employee, current_.card, *row);
         if (!writer.put(*row, ++*count))
             return false;
+        if ((*count & 1023) == 0)
+            report(ImportStep::Saving, *count, expectedRows_);
     } while (nextRow(row));
     return out.finish();
 }
@@ -464,6 +532,7 @@ ImportResult AttendanceImport::save(const ImportRequest& r, DayRow* row)
         return refused(ImportReason::TypedNumbers, QStringLiteral("S請將出勤序號調整為流水號"));
     if (beforeSave_)
         beforeSave_();
+    report(ImportStep::Saving, 0, expectedRows_);
     kv::runtime::Caller caller(s_);
     const QString tradeno =
         kv::runtime::getbotno(caller, QStringLiteral("seqno"), QStringLiteral("dayseqno"), settings_.prefix, QStringLiteral("1"))

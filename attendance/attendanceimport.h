@@ -40,9 +40,10 @@ struct ImportRequest
 
 enum class ImportOutcome
 {
-    Stored,  // the document is stored
-    Refused, // a check stopped the import before anything was stored
-    Failed,  // reading or storing failed; nothing is stored
+    Stored,    // the document is stored
+    Refused,   // a check stopped the import before anything was stored
+    Failed,    // reading or storing failed; nothing is stored
+    Cancelled, // the user stopped it before the numbering; nothing is stored
 };
 
 enum class ImportReason
@@ -58,7 +59,20 @@ enum class ImportReason
     ReadFailed,      // the file or the program for special formats could not be read
     QueryFailed,     // the employees, the shift rules, the swipe records or the documents could not be read
     SaveFailed,      // the document could not be stored
+    Cancelled,       // the user stopped the run before the numbering
 };
+
+// The stages of one run, as the window shows them while it runs.
+enum class ImportStep
+{
+    Reading,   // the punches of the file, the special program or the stored swipe records
+    Selecting, // the (employee, date) list
+    Computing, // the punch selection and day computation of every pair
+    Saving,    // the numbering and the save transaction: no longer stoppable
+};
+// Told how far a run is: `done` of `total` (`total` 0 when the end is not known). False asks the
+// run to stop, which it does until the numbering begins; from then on the answer is ignored.
+using ImportProgress = std::function<bool(ImportStep step, qint64 done, qint64 total)>;
 
 // How a run ended. The import shows nothing itself: the caller shows `message` through msgbox
 // (a text whose first character is its kind, as msgbox takes it). `detail` is the error behind
@@ -81,6 +95,9 @@ struct SpecialInput
 {
     QStringList paths; // box 1 alone, or the three boxes of the composite (blank when unused)
     ImportSettings settings;
+    // True once the user has stopped the import: the program stops reading and returns (what it
+    // returns is not stored either way).
+    std::function<bool()> cancelled = [] { return false; };
 };
 using AddPunch = std::function<void(const QString& card, const QDate& date, const QString& time)>;
 // Reads the special formats: adds one punch per record and reports failure with a message.
@@ -96,6 +113,10 @@ public:
     explicit AttendanceImport(kv::db::DataSession& session);
 
     void setSpecialReader(SpecialReader reader) { special_ = std::move(reader); }
+    // With a progress listener the run computes every row once before it takes the number, so
+    // that the user can stop it until then; the rows are computed again as they are written,
+    // since holding them all would cost more memory than the second pass costs time.
+    void setProgress(ImportProgress progress) { progress_ = std::move(progress); }
     // Test seams: `beforeSave` runs when the document is about to be numbered and stored (as
     // another station might store the same file just then); `commitCheck` inside the save
     // transaction before the commit, false making it fail.
@@ -128,6 +149,12 @@ private:
     // Writes `row` and every row after it.
     bool writeRows(kv::db::Appender& out, const QString& tradeno, DayRow* row, int* count);
     ImportResult saveFailed(const QString& tradeno, const QString& detail);
+    // Tells the listener how far the run is; false once the user has asked to stop.
+    bool report(ImportStep step, qint64 done, qint64 total);
+    // The first pass of a run with a listener: every row selected and computed, counted, then
+    // the selection's marks and place reset for the pass that writes. False when the user
+    // stopped it.
+    bool countRows(qint64* rows);
 
     kv::db::DataSession& s_;
     ImportSettings settings_;
@@ -150,6 +177,9 @@ private:
     CalcOptions calc_;
     QString importName_;
     SpecialReader special_;
+    ImportProgress progress_;
+    bool cancelled_ = false;
+    qint64 expectedRows_ = 0;
     std::function<void()> beforeSave_;
     std::function<bool()> commitCheck_;
 };

@@ -18,17 +18,6 @@ const kv::runtime::Environment& env()
     return kv::runtime::globals().environment();
 }
 
-// The decimals a number read from text keeps, up to the session's five.
-int decimalsOf(double v)
-{
-    for (int d = 0; d < 5; ++d) {
-        const double scaled = v * std::pow(10.0, d);
-        if (std::abs(scaled - std::round(scaled)) < 1e-9)
-            return d;
-    }
-    return 5;
-}
-
 } // namespace
 
 QChar keyboardValueType(const Value& value)
@@ -64,7 +53,7 @@ Value keyboardResult(QChar valueType, const QString& text)
         return Value::date(kv::runtime::dateFromText(trimmed, env()));
     case u'N': {
         const double v = kv::db::textToNumber(trimmed);
-        return Value::number(v, decimalsOf(v));
+        return Value::number(v, kv::db::decimalsOf(v));
     }
     default:
         return Value::text(trimmed);

@@ -3,15 +3,20 @@
 
 #include "framework/boxvalue.h"
 #include "framework/filedialog.h"
+#include "framework/serverpath.h"
 
 #include "runtime/language.h"
+#include "runtime/serverquery.h"
 #include "runtime/sysmark.h"
 #include "runtime/tempfile.h"
 #include "runtime/uiservice.h"
 
 #include "platform/db/big5.h"
 #include "platform/db/cursor.h"
+#include "platform/db/odbc.h"
 #include "platform/db/session.h"
+
+#include <QDebug>
 
 #include <algorithm>
 
@@ -73,6 +78,36 @@ QString gatherPhrases(kv::db::DataSession& s, const QStringList& groups)
     return alias;
 }
 
+// The phrases of the public group and the box's group in the server's phrase table
+// (`pub_phrase` unless the box names another), narrowed by `phrefdata` when the box gives a
+// value, in phrase order, as a result set named by tempfile and selected, on
+// `_xConnectionid`; its alias, or empty with the reason when the server refused.
+QString gatherServerPhrases(kv::db::DataSession& s, const PhraseAid& aid, QString* error)
+{
+    const QString table = aid.serverTable.trimmed().isEmpty() ? QStringLiteral("pub_phrase") : aid.serverTable.trimmed();
+    kv::db::odbc::Connection* conn = kv::db::odbc::connection(kv::runtime::connectionHandle());
+    if (!conn || !isServerTableName(table)) {
+        *error = conn ? QStringLiteral("no phrase table '%1'").arg(table) : QStringLiteral("no open connection");
+        return QString();
+    }
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE phmstno IN (?, ?)").arg(table);
+    std::vector<Value> params{Value::text(aid.publicGroup.trimmed()), Value::text(aid.group.trimmed())};
+    if (aid.refData) {
+        sql += QStringLiteral(" AND phrefdata = ?");
+        params.push_back(aid.refData->isTextual() ? Value::text(kv::db::rtrim(aid.refData->toText())) : *aid.refData);
+    }
+    sql += QStringLiteral(" ORDER BY phrasename");
+    const QString alias = kv::runtime::tempfile(QStringLiteral("C"));
+    if (conn->run(sql, params, s, alias, nullptr, error) != kv::db::odbc::Connection::Outcome::Result) {
+        if (error->isEmpty())
+            *error = QStringLiteral("the phrase query gave no rows");
+        if (s.used(alias))
+            s.close(alias);
+        return QString();
+    }
+    return alias;
+}
+
 } // namespace
 
 bool formAvailable(const QString& name)
@@ -124,12 +159,20 @@ std::optional<QString> runPhraseAid(kv::db::DataSession& s, const PhraseAid& aid
                 return std::nullopt;
             answer = openWindow(aid.seekForm, {start, aid.row, aid.col});
         } else if (aid.sqlQuery || source == u'2') {
-            // This program opens no server connection: the query cannot run.
-            const QString zh = QStringLiteral("無法連接資料通道,請重新執行");
-            stopBox(aid.chineseFailureText
-                        ? zh
-                        : localText(zh, QStringLiteral("The connection can not be established, please re-enter")));
-            return std::nullopt;
+            if (!formAvailable(aid.lookForm))
+                return std::nullopt;
+            QString error;
+            const QString result = gatherServerPhrases(s, aid, &error);
+            if (result.isEmpty()) {
+                qWarning().noquote() << "phrases:" << error;
+                const QString zh = QStringLiteral("無法連接資料通道,請重新執行");
+                stopBox(aid.chineseFailureText
+                            ? zh
+                            : localText(zh, QStringLiteral("The connection can not be established, please re-enter")));
+                return std::nullopt;
+            }
+            answer = openWindow(aid.lookForm, {start, aid.row, aid.col});
+            s.close(result);
         } else {
             if (!formAvailable(aid.lookForm))
                 return std::nullopt;

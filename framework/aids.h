@@ -47,6 +47,7 @@ struct PhraseAid
     QString publicGroup;                             // the public group ("共用片語" or "Common")
     QString serverTable;                             // empty: pub_phrase
     bool sqlQuery = false;                           // the phrases of the server
+    std::optional<kv::db::Value> refData;            // narrows the server's phrases by `phrefdata`
     int row = 5;
     int col = 20;
     bool trimAnswer = true;                          // false: the answer is appended as returned

@@ -26,17 +26,6 @@ QString numberText(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-// The decimals a number needs to show itself, up to the session's five.
-int decimalsOf(double v)
-{
-    for (int d = 0; d < 5; ++d) {
-        const double scaled = v * std::pow(10.0, d);
-        if (std::abs(scaled - std::round(scaled)) < 1e-9)
-            return d;
-    }
-    return 5;
-}
-
 } // namespace
 
 QString boxText(const Value& value)
@@ -129,7 +118,7 @@ Value fromVariant(const QVariant& v)
         return Value::integer(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return Value::number(v.toDouble(), decimalsOf(v.toDouble()));
+        return Value::number(v.toDouble(), kv::db::decimalsOf(v.toDouble()));
     case QMetaType::QDate:
         return Value::date(v.toDate());
     case QMetaType::QDateTime:

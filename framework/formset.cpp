@@ -1,7 +1,10 @@
 // framework/formset.cpp
 #include "framework/formset.h"
 
+#include "framework/boxvalue.h"
 #include "framework/entryrules.h"
+#include "framework/recordsteps.h"
+#include "framework/serverpath.h"
 
 #include "runtime/changelog.h"
 #include "runtime/globals.h"
@@ -10,9 +13,11 @@
 #include "runtime/procedurelibrary.h"
 #include "runtime/scriptglobals.h"
 #include "runtime/searchpath.h"
+#include "runtime/serverquery.h"
 #include "runtime/sysmark.h"
 #include "runtime/uiservice.h"
 
+#include "platform/db/cursor.h"
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
 #include "platform/script/programfiles.h"
@@ -420,6 +425,56 @@ void FormSet::Init(const QVariantList& args)
         return;
     }
     refresh();
+}
+
+bool FormSet::serverFirstLoad()
+{
+    kv::db::DataSession& s = session();
+    KeepSelection keep(s);
+    ServerKeyQuery q;
+    q.table = psqlmaindbf;
+    q.key = psqlmainfield;
+    q.where = psqlwhere;
+    q.company = companyFilterOn();
+    const ServerAnswer largest = serverKey(kv::runtime::connectionHandle(), q, KeyPick::Largest);
+    if (largest.failed) {
+        qWarning().noquote() << "first load:" << largest.error;
+        tellNoConnection(true);
+        return false;
+    }
+    if (!largest.value) {
+        // The largest key of no rows is a null: the table holds nothing under the condition.
+        kv::runtime::msgbox(localText(QStringLiteral("W檔內無任何資料"), QStringLiteral("WFile without any data")));
+        pdispkey = QString();
+    } else {
+        pdispkey = toVariant(*largest.value);
+    }
+    for (const QString* alias : {&psqlmaintable, &psqlitemtable, &psqlitem2table, &psqlitem3table, &psqlitem4table,
+                                 &psqlitem5table, &psqlitem6table, &psqlitem7table, &psqlitem8table, &psqlitem9table,
+                                 &psqlitematable}) {
+        if (alias->trimmed().isEmpty())
+            continue;
+        kv::db::Cursor* c = s.cursor(alias->trimmed());
+        QString e;
+        if (!c)
+            qWarning().noquote() << "first load: no cursor" << *alias;
+        else if (!requeryCursor(*this, *c, &e))
+            qWarning().noquote() << "first load:" << e;
+    }
+    return true;
+}
+
+void FormSet::bindServerView(const QString& alias, const QStringList& sources)
+{
+    if (sources.isEmpty())
+        serverViews_.remove(alias.trimmed().toLower());
+    else
+        serverViews_.insert(alias.trimmed().toLower(), sources);
+}
+
+QStringList FormSet::serverViewSources(const QString& alias) const
+{
+    return serverViews_.value(alias.trimmed().toLower());
 }
 
 void FormSet::Form1Init()

@@ -3,6 +3,7 @@
 #include "platform/db/value.h"
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -208,6 +209,15 @@ public:
     // The form set that is open innermost (whose window the user works in); null when none.
     static FormSet* current();
 
+    // --- server views -----------------------------------------------------------------------
+    // Where the parameters of a remote view of the window come from each time the framework
+    // reads it again (the first load, the pointer's steps, the menus' saves, deletes and
+    // undos), in the order of its "?": a form-set property (`pdispkey` for a header view), a
+    // field of another cursor's current row ("outp_v.tradeno" for a detail view), or a global
+    // variable. A remote view without sources is read again with the values it was read with.
+    void bindServerView(const QString& alias, const QStringList& sources);
+    QStringList serverViewSources(const QString& alias) const;
+
     // --- programs ---------------------------------------------------------------------------
     // The script host of the window: the program's variables, `thisformset`, `thisform`, the
     // data session as `db` and the message procedure. Made when first needed.
@@ -257,9 +267,12 @@ protected:
     virtual void OpenTables() {}
     virtual void Load() {}
     virtual void initControls() {}
-    // Step 4 of Init, the server first load: no window of this program loads from a server
-    // yet. False closes the window without loading.
-    virtual bool serverFirstLoad() { return true; }
+    // Step 4 of Init, the server first load (`psqlquery`): the largest `psqlmainfield` of
+    // `psqlmaindbf` under `psqlwhere` and the company condition, asked on `_xConnectionid`,
+    // becomes `pdispkey`; then `psqlmaintable` and the detail cursors `psqlitemtable` ..
+    // `psqlitematable` are read again. A refused query says so and answers false, which closes
+    // the window without loading; no row says "W檔內無任何資料" and leaves `pdispkey` empty.
+    virtual bool serverFirstLoad();
     // The window's result, given to its caller.
     virtual QVariant Unload() { return QVariant(); }
 
@@ -283,6 +296,7 @@ private:
     kv::db::DataSession* session_ = nullptr;
     FormSet* caller_ = nullptr;
     std::unique_ptr<Scripts> scripts_;
+    QHash<QString, QStringList> serverViews_; // by alias in lower case
 };
 
 } // namespace kv::framework

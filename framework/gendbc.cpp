@@ -54,6 +54,8 @@ gendbc::gendbc(QWidget* parent) : QFrame(parent)
     bar_->setObjectName(QStringLiteral("Shape2"));
     bar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     bar_->setAutoFillBackground(true);
+    // Its own colour: a child takes the line edit's Base role, which would paint it opaque.
+    bar_->setBackgroundRole(QPalette::Window);
     QPalette p = bar_->palette();
     p.setColor(QPalette::Window, QColor(0, 0, 160, 110));
     bar_->setPalette(p);

@@ -4,6 +4,7 @@
 #include "framework/aids.h"
 #include "framework/entrycontrol.h"
 #include "framework/entryrules.h"
+#include "framework/formset.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,14 @@ void GetkeyText::DblClick()
         aid.publicGroup = QStringLiteral("共用片語");
         aid.serverTable = o.pphrasetable;
         aid.sqlQuery = o.psqlquery;
+        const QString ref = o.prefdata.trimmed();
+        if (!ref.isEmpty() && ref != QStringLiteral("NOT_USE")) {
+            if (FormSet* set = formSetOf(this)) {
+                const auto v = set->evaluate(ref);
+                if (v && !v->isNull() && !(v->isTextual() && v->toText().trimmed().isEmpty()))
+                    aid.refData = *v;
+            }
+        }
         aid.row = o.pshowrow;
         aid.col = o.pshowcol;
         aid.chineseFailureText = true;

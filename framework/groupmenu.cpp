@@ -3,11 +3,13 @@
 
 #include "framework/formset.h"
 #include "framework/recordsteps.h"
+#include "framework/serverpath.h"
 
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
 
 #include "platform/db/cursor.h"
+#include "platform/db/remoteview.h"
 #include "platform/db/session.h"
 #include "platform/script/scripthost.h"
 #include "platform/script/variables.h"
@@ -16,6 +18,7 @@
 
 using kv::db::Cursor;
 using kv::db::Value;
+using kv::db::odbc::RemoteView;
 using kv::runtime::localText;
 using kv::runtime::msgbox;
 
@@ -145,7 +148,12 @@ void GroupMenu::savebtnClick()
     }
     bool ok = false;
     if (psqlview) {
-        ok = serverWrite();
+        const ServerWrite w = serverWrite(*c);
+        if (w == ServerWrite::NotStarted) {
+            set->refreshForm();
+            return;
+        }
+        ok = w == ServerWrite::Written;
     } else {
         kv::db::Transaction t(s, writtenContainers(s, {c}));
         // Forced: the last station to save wins over changes made since the rows were read.
@@ -159,8 +167,11 @@ void GroupMenu::savebtnClick()
         c->tableRevert(true);
         msgbox(localText(QStringLiteral("W存檔不成功!請重存!"), QStringLiteral("WSave unsuccessful,please check and re-save!")));
     }
-    if (pviewdbf)
-        c->requery();
+    if (pviewdbf) {
+        QString e;
+        if (!requeryCursor(*set, *c, &e))
+            qWarning().noquote() << "cmdmenu2:" << e;
+    }
     keep.restore();
     browseMode(*set);
     setButtons(false);
@@ -176,8 +187,9 @@ void GroupMenu::abortbtnClick()
     KeepSelection keep(s, ptablename);
     if (Cursor* c = s.cursor(ptablename.trimmed())) {
         c->tableRevert(true);
-        if (pviewdbf)
-            c->requery();
+        QString e;
+        if (pviewdbf && !requeryCursor(*set, *c, &e))
+            qWarning().noquote() << "cmdmenu2:" << e;
     }
     keep.restore();
     browseMode(*set);
@@ -236,10 +248,21 @@ void GroupMenu::showbtnClick()
     openAdjustWindow(*set);
 }
 
-bool GroupMenu::serverWrite()
+GroupMenu::ServerWrite GroupMenu::serverWrite(Cursor& c)
 {
-    tellNoConnection();
-    return false;
+    RemoteView* view = RemoteView::of(&c);
+    if (!view) {
+        qWarning().noquote() << "cmdmenu2:" << c.alias() << "is no server view";
+        return ServerWrite::Failed;
+    }
+    ServerTransaction work(view->connectionHandle(), true);
+    if (!work.started())
+        return ServerWrite::NotStarted;
+    // Forced: the last station to save wins over changes made since the rows were read.
+    const bool ok = view->tableUpdate(true, true) && work.commit(true);
+    if (!ok)
+        work.rollback();
+    return ok ? ServerWrite::Written : ServerWrite::Failed;
 }
 
 } // namespace kv::framework

@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+namespace kv::db {
+class Cursor;
+}
+
 namespace kv::framework {
 
 class FormSet;
@@ -45,10 +49,14 @@ public:
 
 protected:
     virtual void showButtons() {}
-    // The server path of the save (`psqlview`), which no window of this program switches on
-    // yet: until it is built it tells the user that the connection cannot be established and
-    // writes nothing. True when the rows were written.
-    virtual bool serverWrite();
+    // The server path of the save (`psqlview`): the remote view's rows written, forced, in a
+    // manual transaction of its connection (`_xConnectionid` swapped through
+    // `_xConnectionid0`), committed on the connection, rolled back when anything fails; the
+    // connection goes back to automatic transactions and `_xConnectionid` is put back either
+    // way. NotStarted when the connection did not take manual transactions (sqlsettrans said
+    // so): nothing is written and the edit goes on.
+    enum class ServerWrite { Written, Failed, NotStarted };
+    virtual ServerWrite serverWrite(kv::db::Cursor& c);
 
 private:
     void setButtons(bool edit);

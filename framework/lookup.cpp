@@ -4,8 +4,10 @@
 #include "framework/aids.h"
 #include "framework/entryrules.h"
 #include "framework/formset.h"
+#include "framework/serverpath.h"
 
 #include "runtime/language.h"
+#include "runtime/serverquery.h"
 #include "runtime/sysmark.h"
 #include "runtime/tempfile.h"
 #include "runtime/uiservice.h"
@@ -104,6 +106,32 @@ bool prefixOnFile(kv::db::DataSession& s, const CodeTable& t, const QString& cod
     return false;
 }
 
+// The code on the server (`psqlview`), on `_xConnectionid`: the key field of the rows of
+// `pshowselect` whose key equals the code (bound, without its trailing blanks), followed by
+// `fgetkey`'s own condition text `psqlwhere`; `bgetkey` counts it as found only when the last
+// row's key is not blank. Nothing when the server could not be asked.
+std::optional<bool> codeOnServer(const LookupSetup& setup, LookupKind kind, const QString& code)
+{
+    const QString table = setup.pshowselect.trimmed();
+    const QString key = setup.pshowkey.trimmed();
+    if (!isServerTableName(table) || !kv::db::sql::isPlainName(key)) {
+        qWarning().noquote() << "lookup: no server table or key field" << setup.pshowselect << setup.pshowkey;
+        return std::nullopt;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(key, table);
+    if (kind == LookupKind::Field && !setup.psqlwhere.trimmed().isEmpty())
+        sql += u' ' + setup.psqlwhere.trimmed();
+    const ServerAnswer a = serverValue(kv::runtime::connectionHandle(), sql, {Value::text(kv::db::rtrim(code))},
+                                       kind == LookupKind::Bare);
+    if (a.failed) {
+        qWarning().noquote() << "lookup:" << a.error;
+        return std::nullopt;
+    }
+    if (kind == LookupKind::Field)
+        return a.value.has_value();
+    return a.value && !a.value->toText().trimmed().isEmpty();
+}
+
 bool codeOnFile(kv::db::DataSession& s, const LookupSetup& setup, LookupKind kind, const QString& code)
 {
     const auto t = codeTable(s, setup);
@@ -149,10 +177,13 @@ Verdict checkCode(const QObject* control, const LookupSetup& setup, LookupKind k
         return Verdict::Accepted;
     if (value.isNull() || value.toText().trimmed().isEmpty())
         return Verdict::Accepted;
-    if (setup.psqlview)
-        return Verdict::NoConnection; // this program opens no server connection
     bool found = false;
-    if (kv::db::DataSession* s = sessionOf(control)) {
+    if (setup.psqlview) {
+        const auto onServer = codeOnServer(setup, kind, value.toText());
+        if (!onServer)
+            return Verdict::NoConnection;
+        found = *onServer;
+    } else if (kv::db::DataSession* s = sessionOf(control)) {
         SelectionGuard keep(*s);
         found = codeOnFile(*s, setup, kind, value.toText());
     }

@@ -54,8 +54,9 @@ enum class Verdict
 //   Bare, 61 "1"   the value as typed against each stored key padded to the key's width, over
 //                  the shorter of the two, so a short value that begins a key is found;
 //   Bare, else     the trimmed value as a whole key through the tag.
-// A record key (`pmainkey`) in mode 1 must not be on file; any other code must be, unless
-// `pexitcond` holds. The caller's selected table stays selected.
+// With `psqlview` the code is asked of the server instead, on `_xConnectionid` (NoConnection
+// when it cannot be asked). A record key (`pmainkey`) in mode 1 must not be on file; any other
+// code must be, unless `pexitcond` holds. The caller's selected table stays selected.
 Verdict checkCode(const QObject* control, const LookupSetup& setup, LookupKind kind, const kv::db::Value& value);
 
 // Tells the user why a code was refused: a stop box titled "訊息視窗".

@@ -3,9 +3,11 @@
 
 #include "framework/entryrules.h"
 #include "framework/rangedefault.h"
+#include "framework/serverpath.h"
 
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
+#include "runtime/serverquery.h"
 #include "runtime/sysmark.h"
 
 #include "platform/db/session.h"
@@ -49,16 +51,24 @@ void RangeCodeBox::Init()
     bgetkey::Init();
     if (pdispvalue != 1 && pdispvalue != 2)
         return;
+    const RangeEnd end = RangeEnd(pdispvalue);
     if (psqlview) {
-        // This program opens no server connection.
-        kv::runtime::msgbox(kv::runtime::localText(QStringLiteral("W通道無法建立,請重新進入"),
-                                                   QStringLiteral("WThe connection can not be established, please re-enter")));
+        ServerKeyQuery q;
+        q.table = pshowselect;
+        q.key = pshowkey;
+        const ServerAnswer a = serverKey(kv::runtime::connectionHandle(), q,
+                                         end == RangeEnd::Lowest ? KeyPick::Smallest : KeyPick::Largest);
+        if (a.failed) {
+            qWarning().noquote() << "range default:" << a.error;
+            tellNoConnection(true);
+            return;
+        }
+        setBoxValue(a.value.value_or(Value::text(QStringLiteral(" "))));
         return;
     }
     kv::db::DataSession* s = sessionOf(this);
     if (!s)
         return;
-    const RangeEnd end = RangeEnd(pdispvalue);
     if (kv::runtime::getmark(61, 1) == u'1') {
         QString error;
         const auto v = rangeByQuery(*s, pshowselect, pshowkey, end, &error);

@@ -35,7 +35,9 @@ public:
 };
 
 // A code box of `pchoice_w`: at its Init, after the lookup box's own, with `pdispvalue` 1 or 2:
-// on the server (`psqlview`) the message that the connection cannot be made, keeping its value;
+// on the server (`psqlview`, on `_xConnectionid`) the lowest or highest `pshowkey` of
+// `pshowselect`, a single blank when it has no rows, or, when the server cannot be asked, the
+// message that the connection cannot be established, keeping its value;
 // with position 61 of `_xSysmark` at "1" the lowest or highest `pshowkey` of `pshowselect` by a
 // query over all rows, a single blank when it has none; otherwise the table `pshowselect`, open
 // in the window, goes to its first or last row in its current order and stays there, and the

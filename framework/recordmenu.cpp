@@ -201,7 +201,7 @@ void RecordMenu::newbtnClick()
         return;
     }
     if (potom && pviewdbf)
-        requeryCursors(set->session(), detailNames());
+        requeryCursors(*set, detailNames());
     set->refreshForm();
     onoffcmd(editCodes());
     if (RecordPointer* p = pointer())
@@ -293,7 +293,7 @@ void RecordMenu::deleteLocal(FormSet& set)
         msgbox(localText(QStringLiteral("S存檔不成功!請重存!"), QStringLiteral("SSave unsuccessful re-deposit!")));
         main->goBottom();
         if (withRows)
-            requeryCursors(s, detailNames());
+            requeryCursors(set, detailNames());
         return;
     }
     if (!main->skip(1)) {
@@ -312,7 +312,7 @@ void RecordMenu::deleteLocal(FormSet& set)
         onoffpor({"T1", "B1", "N1", "E1"});
     }
     if (withRows) {
-        requeryCursors(s, detailNames());
+        requeryCursors(set, detailNames());
         s.select(main->alias());
     }
 }
@@ -365,6 +365,8 @@ void RecordMenu::savebtnClick()
             // not, so a row another station changed meanwhile fails. Every write is tried.
             if (modeWas == 1 && keyAlreadyStored(s, *main, pmainfield))
                 written[0] = false;
+            else if (!beforeWrite())
+                written[0] = false;
             else
                 written[0] = main->tableUpdate(allRows, potom);
             for (size_t i = 0; i < details.size(); ++i)
@@ -381,7 +383,7 @@ void RecordMenu::savebtnClick()
     if (ok) {
         failureCode_.clear();
         if (withRows)
-            requeryCursors(s, detailNames());
+            requeryCursors(*set, detailNames());
         keep.restore();
         const bool ask = kv::runtime::getmark(113, 1) != u'1';
         if (ask && msgbox(localText(QStringLiteral("Y存檔完畢!是否繼續"), QStringLiteral("YSave success! To continue")))
@@ -406,7 +408,7 @@ void RecordMenu::savebtnClick()
                          QStringLiteral("SSave unsuccessful,please check and re-input!!(") + failureCode_ + u')'));
         main->goBottom();
         if (withRows)
-            requeryCursors(s, detailNames());
+            requeryCursors(*set, detailNames());
         setMode(*set, MenuStep::SaveDone);
         onoffcmd(browseCodes());
         onoffpor({"ALL"});
@@ -437,8 +439,9 @@ void RecordMenu::abortbtnClick()
     setMode(*set, MenuStep::Undo);
     if (set->pnewflag) {
         if (psqlview) {
-            if (!serverLastKey())
-                return;
+            // A key query that fails says so; the undo still ends in browse mode, since the
+            // buffers are reverted already.
+            serverLastKey();
         } else if (set->pcsview) {
             QString error;
             const auto key = pickLocalKey(s, psqlmaindbf, pmainfield, psqlwhere, KeyPick::Largest, Value(), &error);
@@ -453,7 +456,7 @@ void RecordMenu::abortbtnClick()
         main->goTop();
     }
     if (withRows)
-        requeryCursors(s, detailNames());
+        requeryCursors(*set, detailNames());
     setMode(*set, MenuStep::UndoDone);
     logMenuStep(*set, recordKeyText(*set), QStringLiteral("abortbtn"), psqlview);
     set->refreshForm();
@@ -481,22 +484,6 @@ void RecordMenu::showbtnClick()
     if (!set || !set->hasRight(7) || !adjustOffered())
         return;
     openAdjustWindow(*set);
-}
-
-void RecordMenu::serverSave()
-{
-    tellNoConnection();
-}
-
-void RecordMenu::serverDelete()
-{
-    tellNoConnection();
-}
-
-bool RecordMenu::serverLastKey()
-{
-    tellNoConnection();
-    return false;
 }
 
 } // namespace kv::framework

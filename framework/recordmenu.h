@@ -90,6 +90,10 @@ protected:
     // The window's own work around the steps. beforeSave runs before anything is written and
     // may refuse the save (the window tells the user why); the mode stays as it is then.
     virtual bool beforeSave() { return true; }
+    // Inside the save's transaction, before anything is written: the window's last look at what
+    // is stored now (a counter another station may have raised meanwhile). False fails the save
+    // as a refused write of the main cursor would.
+    virtual bool beforeWrite() { return true; }
     virtual void afterNew() {}
     virtual void afterEdit() {}
     virtual void afterDelete() {}
@@ -100,10 +104,14 @@ protected:
     virtual void showButtons() {}
     virtual void giveFocus(QObject* control) { Q_UNUSED(control); }
 
-    // The server paths (`psqlview`: remote views over the connection), which no window of this
-    // program switches on yet. Until they are built each tells the user that the connection
-    // cannot be established: the save and the delete change nothing, the undo ends where it
-    // would have asked the server for the last key.
+    // The server paths (`psqlview`: the main and detail cursors are remote views). The save
+    // runs in a manual transaction of the main view's connection (`_xConnectionid` swapped
+    // through `_xConnectionid0`, sqlsettrans and sqlsetcomi), keeps the typed rows in a
+    // snapshot when position 64 of `_xSysmark` is "1", and where the local save goes to the
+    // last row asks the server for the largest key instead. The delete removes the header and
+    // its rows, or marks the header (`delmark`, `deldate`) when position 76 is "1" and
+    // `pkillmark` holds. serverLastKey, for the undo of a new record, shows the largest key;
+    // false when the server could not give one (the step says why).
     virtual void serverSave();
     virtual void serverDelete();
     virtual bool serverLastKey();

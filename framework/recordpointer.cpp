@@ -4,9 +4,12 @@
 #include "framework/boxvalue.h"
 #include "framework/formset.h"
 #include "framework/recordsteps.h"
+#include "framework/serverpath.h"
 
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
+#include "runtime/serverquery.h"
+#include "runtime/sysmark.h"
 #include "runtime/uiservice.h"
 
 #include "platform/db/cursor.h"
@@ -113,10 +116,60 @@ void RecordPointer::endbtnClick()
     run(Step::End);
 }
 
-bool RecordPointer::serverStep(Step, int*)
+bool RecordPointer::serverStep(Step step, int* state)
 {
-    tellNoConnection(true);
-    return false;
+    FormSet* set = formSet();
+    if (!set)
+        return false;
+    Value shown = Value::text(QString());
+    if (step == Step::Back || step == Step::Next) {
+        if (const auto v = set->evaluate(psqlpkobj))
+            shown = *v;
+    }
+    const KeyPick pick = step == Step::Top    ? KeyPick::Smallest
+                         : step == Step::End  ? KeyPick::Largest
+                         : step == Step::Back ? KeyPick::Below
+                                              : KeyPick::Above;
+    ServerKeyQuery q;
+    q.table = psqlmaindbf;
+    q.key = pmainkey;
+    q.where = psqlwhere;
+    // The company condition holds in the Oracle forms too: without it a step would show
+    // another company's document.
+    q.company = companyFilterOn();
+    q.oracleForm = kv::runtime::getmark(21, 1) == u'2';
+    const ServerAnswer found = serverKey(kv::runtime::connectionHandle(), q, pick, shown);
+    if (found.failed) {
+        qWarning().noquote() << "pointer:" << found.error;
+        tellNoConnection(true);
+        return false;
+    }
+    if (!found.value) {
+        switch (step) {
+        case Step::Top:
+        case Step::End:
+            tellNoData();
+            return false;
+        case Step::Back:
+            msgbox(localText(QStringLiteral("W檔內無任何資料或已是最上筆資料"), QStringLiteral("WFile without any data or top data")));
+            *state = 1;
+            break;
+        case Step::Next:
+            msgbox(localText(QStringLiteral("W檔內無任何資料或已是最後筆資料"),
+                             QStringLiteral("WFile without any data or Has been for the last data")));
+            *state = 2;
+            break;
+        }
+    } else {
+        set->pdispkey = toVariant(*found.value);
+        *state = step == Step::Top ? 1 : step == Step::End ? 2 : 3;
+    }
+    if (Cursor* main = set->session().cursor(ptablename.trimmed())) {
+        QString e;
+        if (!requeryCursor(*set, *main, &e))
+            qWarning().noquote() << "pointer:" << e;
+    }
+    return true;
 }
 
 void RecordPointer::run(Step step)
@@ -139,7 +192,7 @@ void RecordPointer::run(Step step)
     onoffbtn(state);
     keep.restore();
     if (potom) {
-        requeryCursors(s, detailNames());
+        requeryCursors(*set, detailNames());
         keep.restore();
     }
     set->refreshForm();
@@ -204,7 +257,7 @@ bool RecordPointer::localStep(FormSet& set, Step step, int* state)
         bool removed = false;
         if (pviewdbf && key >= 0) {
             const auto [found, shown] = findShown();
-            removed = found && compareKeys(main->field(key), shown) != 0;
+            removed = found && kv::db::compareValues(main->field(key), shown) != 0;
         }
         const bool notedEof = main->eof();
         const qint64 noted = main->recno();

@@ -66,9 +66,10 @@ protected:
     // The window side: the buttons' states are shown, the bell sounds.
     virtual void showButtons() {}
     virtual void bell() {}
-    // The server mode, which no window of this program switches on yet: until it is built the
-    // step tells the user that the connection cannot be established and changes nothing. True
-    // when the main cursor was positioned and the step goes on with state `*state`.
+    // The server mode: the key asked of `psqlmaindbf` on `_xConnectionid` (with the company
+    // condition when `_xCpymk` is 1; the largest-below and smallest-above forms when position
+    // 21 of `_xSysmark` is "2"), put in `pdispkey`, and the header view read again. True when
+    // the main cursor was positioned and the step goes on with state `*state`.
     virtual bool serverStep(Step step, int* state);
 
 private:

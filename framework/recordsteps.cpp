@@ -14,9 +14,11 @@
 
 #include "platform/db/big5.h"
 #include "platform/db/cursor.h"
+#include "platform/db/remoteview.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlutil.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <optional>
@@ -59,13 +61,62 @@ QStringList detailOrder(const QString& d1, const QString& d2, const QString& d3,
     return out;
 }
 
-void requeryCursors(kv::db::DataSession& s, const QStringList& aliases)
+namespace {
+
+// The value of one parameter source of a remote view: "alias.field" the field of that cursor's
+// current row (its blank at the end of file), otherwise a form-set property or a global
+// variable of that name.
+std::optional<Value> sourceValue(FormSet& set, const QString& source)
 {
+    const QString name = source.trimmed();
+    if (const qsizetype dot = name.indexOf(u'.'); dot > 0) {
+        kv::db::Cursor* c = set.session().cursor(name.left(dot));
+        const int k = c ? c->fieldIndex(name.mid(dot + 1)) : -1;
+        if (k < 0)
+            return std::nullopt;
+        return c->field(k);
+    }
+    if (const QVariant v = set.prop(name); v.isValid())
+        return fromVariant(v);
+    if (const kv::runtime::Variable* v = globals().find(name); v && !v->isArray)
+        return v->value;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool requeryCursor(FormSet& set, kv::db::Cursor& c, QString* error)
+{
+    kv::db::odbc::RemoteView* view = kv::db::odbc::RemoteView::of(&c);
+    if (!view)
+        return c.requery(error);
+    const QStringList sources = set.serverViewSources(c.alias());
+    if (sources.isEmpty())
+        return view->requery(error);
+    std::vector<Value> params;
+    for (const QString& source : sources) {
+        const auto v = sourceValue(set, source);
+        if (!v) {
+            if (error)
+                *error = QStringLiteral("The parameter %1 of view %2 names nothing.").arg(source, c.alias());
+            return false;
+        }
+        // Text goes to the server as the program compares it, without trailing blanks.
+        params.push_back(v->isTextual() ? Value::text(kv::db::rtrim(v->toText())) : *v);
+    }
+    return view->requery(params, error);
+}
+
+void requeryCursors(FormSet& set, const QStringList& aliases)
+{
+    kv::db::DataSession& s = set.session();
     for (const QString& a : aliases) {
         if (a.isEmpty())
             continue;
         if (kv::db::Cursor* c = s.cursor(a)) {
-            c->requery();
+            QString e;
+            if (!requeryCursor(set, *c, &e))
+                qWarning().noquote() << "requery" << a << ":" << e;
             c->goTop();
         }
     }
@@ -85,30 +136,11 @@ QStringList writtenContainers(kv::db::DataSession& s, const std::vector<kv::db::
     return out;
 }
 
-int compareKeys(const Value& a, const Value& b)
-{
-    if (a.isTextual() || b.isTextual())
-        return kv::db::big5Compare(a.toText(), b.toText());
-    if (a.isNumeric() || b.isNumeric()) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Date || a.kind() == ValueKind::DateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        if (x.isValid() != y.isValid())
-            return x.isValid() ? 1 : -1;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Logical)
-        return int(a.toBool()) - int(b.toBool());
-    return 0;
-}
-
 bool findKeyAgain(kv::db::Cursor& c, int keyField, const Value& key)
 {
     if (keyField < 0)
         return false;
-    return c.locate([&](const kv::db::Cursor& row) { return compareKeys(row.field(keyField), key) >= 0; });
+    return c.locate([&](const kv::db::Cursor& row) { return kv::db::compareValues(row.field(keyField), key) >= 0; });
 }
 
 bool moveRefused(const kv::db::Cursor& c)
@@ -116,9 +148,6 @@ bool moveRefused(const kv::db::Cursor& c)
     return !c.eof() && !c.bof();
 }
 
-namespace {
-
-// A window's complete where clause without its leading word, for joining with "and".
 std::optional<QString> whereCondition(const QString& where)
 {
     const QString w = where.trimmed();
@@ -130,8 +159,6 @@ std::optional<QString> whereCondition(const QString& where)
         return std::nullopt;
     return w.mid(m.capturedLength());
 }
-
-} // namespace
 
 std::optional<Value> pickLocalKey(kv::db::DataSession& s, const QString& table, const QString& key,
                                   const QString& where, KeyPick pick, const Value& shown, QString* error)

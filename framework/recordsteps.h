@@ -40,17 +40,19 @@ QStringList detailOrder(const QString& d1, const QString& d2, const QString& d3,
                         const QString& d5, const QString& d6, const QString& d7, const QString& d8,
                         const QString& d9, const QString& d10);
 
-// Reads the named cursors that are open again (views bind their parameters anew) and puts
-// each on its first row; blank names and aliases that are not open are passed over.
-void requeryCursors(kv::db::DataSession& s, const QStringList& aliases);
+// Reads a cursor again: a remote view on its own connection, its parameters bound anew from
+// the sources the form set names for it (FormSet::bindServerView), or with the values it was
+// read with when it names none; any other cursor as it reads itself (a view binds its
+// parameters anew). False with the reason; a remote view then keeps its rows.
+bool requeryCursor(FormSet& set, kv::db::Cursor& c, QString* error = nullptr);
+
+// Reads the named cursors that are open again, as requeryCursor does, and puts each on its
+// first row; blank names and aliases that are not open are passed over.
+void requeryCursors(FormSet& set, const QStringList& aliases);
 
 // The databases ("si", "sa") that writing these cursors touches, for the transaction that
 // takes their write locks at once; work tables and results name none.
 QStringList writtenContainers(kv::db::DataSession& s, const std::vector<kv::db::Cursor*>& cursors);
-
-// The program's order of two values: text in Big5 order without trailing blanks, numbers by
-// value, dates in date order (a blank date first).
-int compareKeys(const kv::db::Value& a, const kv::db::Value& b);
 
 // Finds the shown record of a re-queried view again: the first row, from the top in the
 // cursor's order, whose key is not below `key`. False, at end of file, when there is none.
@@ -59,6 +61,10 @@ bool findKeyAgain(kv::db::Cursor& c, int keyField, const kv::db::Value& key);
 // Whether a move that returned false left the pointer where it was because the row it stood on
 // could not be written (a row-buffered cursor keeps its row then): neither end was reached.
 bool moveRefused(const kv::db::Cursor& c);
+
+// A window's complete where clause without its leading word "where", for joining with other
+// conditions; empty for a blank clause, nothing for a text that is no where clause.
+std::optional<QString> whereCondition(const QString& where);
 
 // The key queries of the local-query mode over the local table `table`: the smallest or
 // largest key, or the nearest key below or above `shown`, among the rows that meet `where` (a

@@ -85,8 +85,10 @@ void stdforms::applyPlacement(const Placement& placement)
         const QPoint at = placement.at.toPoint();
         form_->move(main ? main->mapToGlobal(at) : at);
     } else if (placement.kind == Placement::Centred) {
+        // Before the main window shows (the start-up's windows) its geometry is no place on
+        // the screen: those windows are centred on the screen.
         QRect area;
-        if (main)
+        if (main && main->isVisible())
             area = main->frameGeometry();
         else if (QScreen* s = QGuiApplication::primaryScreen())
             area = s->availableGeometry();

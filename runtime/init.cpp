@@ -245,7 +245,8 @@ void declareStartupGlobals()
         g.declare(name, empty);
     for (const char* name : {"_xTitle", "_xAddress", "_xTel", "_xFax", "_xEtitle", "_xEaddress1", "_xEaddress2",
                              "_xMail", "_xIp", "_xTemppath", "_xSyspath", "_xProgram", "_xVerno", "_xOldverno",
-                             "_xPrgver", "_xLog_head", "_xNowuser", "_xSysrunid", "_xSethelp", "_xTouchmode"})
+                             "_xPrgver", "_xLog_head", "_xNowuser", "_xSysrunid", "_xSethelp", "_xTouchmode",
+                             "_xOdbcdriver", "_xStitleno"})
         g.declare(QString::fromLatin1(name), empty);
     g.declare(QStringLiteral("_xBkdisk"), Value::text(kv::os::currentDrive()));
     g.declare(QStringLiteral("_xBkdir"), Value::text(QStringLiteral("KV_BACK")));

@@ -58,6 +58,12 @@ bool MainProgram::rebuildCheck()
     const QString verno = g.text(QStringLiteral("_xVerno"));
     if (old.isTextual() && old.toText() == verno)
         return true;
+    // With login on only the administrator may maintain the data: the administrator's login
+    // comes before the question. A login not given (cancelled, or not the administrator) is
+    // no refusal of the rebuild: the start goes on and the version stays unrecorded, so the
+    // next start offers the rebuild again.
+    if (getmark(40, 1) == u'1' && doForm(QStringLiteral("adminlogin")) != QVariant(true))
+        return true;
     g.assign(QStringLiteral("nChoice"), Value::number(0), Scope::Working);
     if (msgbox(QStringLiteral("Y請確認已先作備份及所有使用者已離線,是否繼續")) != AnswerYes) {
         msgbox(QStringLiteral("S請重新確認後再執行本系統!"));

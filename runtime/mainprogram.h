@@ -58,7 +58,11 @@ enum class ProgramEnd
 // The main program `kvlumo_si`: start-up (with the archive of an overgrown change log when the
 // log is on), the login and main-menu window `funsi`, the exit backup `backup7`, shut-down.
 // The windows it opens come from the modal-interaction service by name: `kvtool` (through
-// Init), `autondx`, `funsi`, `backup7`.
+// Init), `adminlogin` and `autondx`, `funsi`, `backup7`.
+//
+// `adminlogin` (only with login on, before the rebuild question) asks for the administrator's
+// account and password and gives true when they were given; anything else (false, empty, a
+// cancel) means they were not, and the start goes on without the rebuild.
 //
 // `funsi` is opened with the main window's width and height; its result is true when the
 // exit backup it ran itself has ended the program. `backup7` gives true when its copy step

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDebug>
 #include <QDialogButtonBox>
@@ -20,10 +21,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace kv::runtime {
 
@@ -111,6 +115,51 @@ QPoint boxPosition(const QSize& size, const QRect& over, const QRect& screen)
         r.moveTop(screen.top());
     return r.topLeft();
 }
+
+// The progress dialog of a long step: the cancel button, Esc and the close box stop the step
+// only while it may be stopped; the label says what is being done.
+class ProgressWindow : public QProgressDialog
+{
+public:
+    explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent)
+    {
+        setObjectName(QStringLiteral("progressdialog"));
+        setWindowModality(Qt::ApplicationModal);
+        setAutoClose(false);
+        setAutoReset(false);
+        // Short steps end before anything flashes on screen.
+        setMinimumDuration(500);
+        setMinimumWidth(360);
+        connect(this, &QProgressDialog::canceled, this, [this] { stopped_ = true; });
+    }
+    void setCancellable(bool on)
+    {
+        if (on == cancellable_)
+            return;
+        cancellable_ = on;
+        setCancelButtonText(on ? localText(QStringLiteral("取消"), QStringLiteral("Cancel")) : QString());
+        if (on)
+            if (auto* b = findChild<QPushButton*>())
+                b->setObjectName(QStringLiteral("cancelbtn"));
+    }
+    bool stopped() const { return stopped_; }
+
+protected:
+    void reject() override
+    {
+        if (cancellable_)
+            cancel();
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        reject();
+    }
+
+private:
+    bool cancellable_ = false;
+    bool stopped_ = false;
+};
 
 QtUiService::QtUiService() = default;
 QtUiService::~QtUiService() = default;
@@ -325,6 +374,38 @@ QObject* QtUiService::activeWindow() const
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();
+}
+
+void QtUiService::progressBegin(const QString& caption)
+{
+    applyLanguage();
+    progress_ = std::make_unique<ProgressWindow>(anchor());
+    progress_->setWindowTitle(caption);
+    progress_->setCancellable(true);
+    progress_->setRange(0, 0);
+    progress_->setValue(0);
+}
+
+bool QtUiService::progressStep(const QString& text, qint64 done, qint64 total, bool cancellable)
+{
+    if (!progress_)
+        return false;
+    progress_->setCancellable(cancellable);
+    if (progress_->labelText() != text)
+        progress_->setLabelText(text);
+    // The bar counts in thousandths, whatever the counts are.
+    const int max = total > 0 ? 1000 : 0;
+    if (progress_->maximum() != max)
+        progress_->setRange(0, max);
+    const int value = total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 1000)) : int(done % 1000);
+    progress_->setValue(value);
+    QCoreApplication::processEvents();
+    return progress_->stopped();
+}
+
+void QtUiService::progressEnd()
+{
+    progress_.reset();
 }
 
 } // namespace kv::runtime

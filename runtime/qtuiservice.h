@@ -14,6 +14,7 @@ class QTranslator;
 namespace kv::runtime {
 
 class NoteWindow;
+class ProgressWindow;
 
 // Where a message box of `size` goes: centred on the window `over` (its frame), or on
 // `screen`, the screen's free area, when `over` is empty; kept inside `screen` either way.
@@ -46,6 +47,9 @@ public:
     bool openFileDialog(const FileDialogRequest& request, QString* path) override;
     int popupMenu(const QStringList& entries) override;
     QObject* activeWindow() const override;
+    void progressBegin(const QString& caption) override;
+    bool progressStep(const QString& text, qint64 done, qint64 total, bool cancellable) override;
+    void progressEnd() override;
 
 private:
     QWidget* anchor() const;
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<NoteWindow> note_;
     std::optional<bool> englishApplied_;
     std::unique_ptr<QTranslator> translator_; // installed while the interface is Chinese
+    std::unique_ptr<ProgressWindow> progress_;
 };
 
 } // namespace kv::runtime

@@ -88,6 +88,19 @@ public:
     // The window the user works in now (for procedures that read its controls); may be null.
     virtual QObject* activeWindow() const { return nullptr; }
 
+    // A progress dialog over a long step that the user may stop (an import): begun with its
+    // caption, moved on with what is being done and how far (`done` of `total`, `total` 0 when
+    // the end is not known), showing its cancel button while `cancellable`, and ended.
+    // progressStep answers true once the user has pressed cancel since the dialog began; it also
+    // keeps the windows painted. The base service shows nothing and is never cancelled.
+    virtual void progressBegin(const QString& caption) { Q_UNUSED(caption); }
+    virtual bool progressStep(const QString& text, qint64 done, qint64 total, bool cancellable)
+    {
+        Q_UNUSED(text); Q_UNUSED(done); Q_UNUSED(total); Q_UNUSED(cancellable);
+        return false;
+    }
+    virtual void progressEnd() {}
+
     // The named windows known to the program.
     FormRegistry& forms() { return forms_; }
     const FormRegistry& forms() const { return forms_; }

@@ -1,13 +1,22 @@
 // maintenance_bench [WORKDIR]
 // Builds both databases in WORKDIR (a temporary folder when none is given), fills dayitem with
-// 1,000,000 rows and brcitem with 500,000, then times the exit backup (backup7, the day folder
-// filled beside the old one and swapped in) against a plain copy of the same files, each run
-// three times, and prints the best of each side by side.
+// 1,000,000 rows and brcitem with 500,000, then times, each three times, and prints the best of
+// each side by side:
+// - the exit backup (backup7, the day folder filled beside the old one and swapped in) against
+//   a plain copy of the same files;
+// - the data maintenance's structure update from bak (the data folder copied into bak twice
+//   and into a dated folder, both databases built anew beside it, every table filled again
+//   from the copy and reindexed, the new databases put in place) against what the sqlite3
+//   shell does with the same data: a .backup of each database and one INSERT ... SELECT per
+//   table into databases just built empty.
 #include "runtime/backup.h"
+#include "schema/datamaintenance.h"
 #include "runtime/globals.h"
 #include "runtime/uiservice.h"
 #include "schema/index.h"
 #include "schema/tabledefs.h"
+
+#include "framework/formset.h"
 
 #include "platform/db/session.h"
 #include "platform/os/clock.h"
@@ -19,6 +28,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -135,6 +146,73 @@ double plainCopy(const QString& work, const QString& target)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The sqlite3 shell's way over the same data: ".backup" of each database into a folder, then
+// one INSERT ... SELECT per table into the databases built empty beforehand (not timed), with
+// the program's text order registered, which the new tables' tags need.
+double plainRestore(const QString& work, const QString& target)
+{
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QString error;
+    if (!kv::schema::_index(target, [](const QString&) {}, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 0;
+    }
+    const QString data = kv::schema::dataFolderOf(work);
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    QElapsedTimer t;
+    t.start();
+    for (const QString& database : kv::schema::databaseNames()) {
+        const QString file = QDir(data).filePath(database + QStringLiteral(".db"));
+        const QString copy = QDir(target).filePath(database + QStringLiteral(".bak"));
+        if (!shell.isEmpty()) {
+            QProcess::execute(shell, {file, QStringLiteral(".backup '%1'").arg(copy)});
+        } else {
+            sqlite3 *from = nullptr, *to = nullptr;
+            sqlite3_open(QFile::encodeName(file).constData(), &from);
+            sqlite3_open(QFile::encodeName(copy).constData(), &to);
+            sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+            sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            sqlite3_close(from);
+            sqlite3_close(to);
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(QDir(kv::schema::dataFolderOf(target)).filePath(database + QStringLiteral(".db"))).constData(),
+                     &db);
+        kv::db::DataSession::registerFunctions(db);
+        QString sql = QStringLiteral("ATTACH DATABASE '%1' AS src; BEGIN;").arg(copy);
+        for (const kv::db::TableDef& def : kv::schema::tableDefinitions(database)) {
+            QStringList names;
+            for (const auto& f : def.fields)
+                names << f.name;
+            sql += QStringLiteral("INSERT INTO main.%1(%2) SELECT %2 FROM src.%1;").arg(def.name, names.join(u','));
+        }
+        sql += QStringLiteral("COMMIT;");
+        char* msg = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK)
+            std::fprintf(stderr, "%s\n", msg);
+        sqlite3_free(msg);
+        sqlite3_close(db);
+    }
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+double structureUpdate(const QString& work)
+{
+    kv::framework::FormSet set(QStringLiteral("autondx"));
+    kv::schema::DataMaintenance run(set, work);
+    QElapsedTimer t;
+    t.start();
+    run.update(QStringLiteral("BAK\\"));
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    // The dated folders of the runs, which the clock stopped in the bench names alike.
+    const QString bak = QDir(work).filePath(QStringLiteral("bak"));
+    for (const QString& d : QDir(bak).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(QDir(bak).filePath(d)).removeRecursively();
+    return s;
+}
+
 double backup()
 {
     QElapsedTimer t;
@@ -200,8 +278,21 @@ int main(int argc, char* argv[])
     }
     std::printf("plain copy:  %.3f s\n", bestCopy);
     std::printf("backup7:     %.3f s  (%.2f times the plain copy; goal 1.5)\n", bestBackup, bestBackup / bestCopy);
-    std::printf("peak memory: %ld MB\n", peakKb() / 1024);
     QDir(QDir(work).filePath(QStringLiteral("plain"))).removeRecursively();
     QDir(drive).removeRecursively();
+
+    double bestShell = 1e9, bestUpdate = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        bestShell = std::min(bestShell, plainRestore(work, QDir(work).filePath(QStringLiteral("shell"))));
+        bestUpdate = std::min(bestUpdate, structureUpdate(work));
+    }
+    QDir(QDir(work).filePath(QStringLiteral("shell"))).removeRecursively();
+    kv::db::DataSession check(data);
+    const qint64 rows = check.scalar(QStringLiteral("SELECT count(*) FROM dayitem")).toInt()
+        + check.scalar(QStringLiteral("SELECT count(*) FROM brcitem")).toInt();
+    std::printf("sqlite3 .backup + INSERT ... SELECT per table: %.3f s\n", bestShell);
+    std::printf("structure update:  %.3f s  (%.2f times the shell's way; goal 3; %lld rows back)\n", bestUpdate,
+                bestUpdate / bestShell, static_cast<long long>(rows));
+    std::printf("peak memory: %ld MB\n", peakKb() / 1024);
     return 0;
 }

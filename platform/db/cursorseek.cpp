@@ -8,29 +8,6 @@
 
 namespace kv::db {
 
-namespace {
-
-int compareValues(const Value& a, const Value& b)
-{
-    if (a.isTextual() || b.isTextual())
-        return big5Compare(a.toText(), b.toText());
-    if (a.isNumeric() || b.isNumeric()) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Date || a.kind() == ValueKind::DateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        if (x.isValid() != y.isValid())
-            return x.isValid() ? 1 : -1;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.kind() == ValueKind::Logical)
-        return int(a.toBool()) - int(b.toBool());
-    return 0;
-}
-
-} // namespace
-
 // --- order, seek, locate, filter -----------------------------------------------------------------
 
 QStringList Cursor::tags() const

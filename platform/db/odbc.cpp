@@ -80,18 +80,6 @@ Dialect dialectOf(const QString& product)
     return Dialect::Other;
 }
 
-} // namespace
-
-int decimalsOf(double v, int most)
-{
-    int d = 0;
-    while (d < most && std::fabs(v * std::pow(10.0, d) - std::round(v * std::pow(10.0, d))) > 1e-7)
-        ++d;
-    return d;
-}
-
-namespace {
-
 // The shortest fixed-point text that reads back as the same double.
 QString decimalText(double v)
 {

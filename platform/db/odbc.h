@@ -199,8 +199,6 @@ QString connectionValue(const QString& v);
 
 // The local field a server column is read into, before the values widen it.
 FieldDef localField(const Column& c, const QString& name);
-// Decimals a number needs, up to `most`.
-int decimalsOf(double v, int most);
 
 // Reads the rows of a result into a new result cursor (see Connection::run); the rows are
 // read to the end.

@@ -1,6 +1,8 @@
 // platform/db/value.cpp
 #include "platform/db/value.h"
 
+#include "platform/db/big5.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -286,6 +288,33 @@ QString Value::debugText() const
     if (isTextual())
         return u'"' + toText() + u'"';
     return toText();
+}
+
+int decimalsOf(double v, int most)
+{
+    int d = 0;
+    while (d < most && std::fabs(v * std::pow(10.0, d) - std::round(v * std::pow(10.0, d))) > 1e-7)
+        ++d;
+    return d;
+}
+
+int compareValues(const Value& a, const Value& b)
+{
+    if (a.isTextual() || b.isTextual())
+        return big5Compare(a.toText(), b.toText());
+    if (a.isNumeric() || b.isNumeric()) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.kind() == ValueKind::Date || a.kind() == ValueKind::DateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        if (x.isValid() != y.isValid())
+            return x.isValid() ? 1 : -1;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.kind() == ValueKind::Logical)
+        return int(a.toBool()) - int(b.toBool());
+    return 0;
 }
 
 } // namespace kv::db

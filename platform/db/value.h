@@ -69,4 +69,11 @@ double roundHalfAway(double v, int decimals);
 // Removes trailing blanks (spaces).
 QString rtrim(const QString& s);
 
+// The decimals a number needs to show itself exactly, up to `most`.
+int decimalsOf(double v, int most = 5);
+
+// The order of two values as keys compare them: text in Big5 order without trailing blanks,
+// numbers by value, dates in date order (a blank date first), false before true; -1, 0 or 1.
+int compareValues(const Value& a, const Value& b);
+
 } // namespace kv::db

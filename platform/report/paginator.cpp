@@ -41,19 +41,6 @@ QString objectLabel(const ReportObject& o, size_t index)
     return o.name.isEmpty() ? QStringLiteral("%1#%2").arg(objectTypeName(o.type)).arg(index + 1) : o.name;
 }
 
-int compareValues(const Value& a, const Value& b)
-{
-    if (a.isNumeric() || b.isNumeric()) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if (a.kind() == ValueKind::Date || a.kind() == ValueKind::DateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return kv::db::big5Compare(a.toText(), b.toText());
-}
-
 QStringList wrapText(const QString& text, const QFontMetricsF& fm, double maxWidth)
 {
     QStringList lines;
@@ -303,8 +290,8 @@ struct Paginator::Impl
                 break;
             case Calculation::Min:
             case Calculation::Max:
-                if (!a.any || (v.calculation == Calculation::Min ? compareValues(x, varValues[i]) < 0
-                                                                 : compareValues(x, varValues[i]) > 0))
+                if (!a.any || (v.calculation == Calculation::Min ? kv::db::compareValues(x, varValues[i]) < 0
+                                                                 : kv::db::compareValues(x, varValues[i]) > 0))
                     varValues[i] = x;
                 a.any = true;
                 break;

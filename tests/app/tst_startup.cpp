@@ -9,6 +9,9 @@
 #include "runtime/standins/standins.h"
 #include "runtime/uiservice.h"
 
+#include "schema/index.h"
+#include "schema/schemawindows.h"
+
 #include "platform/db/container.h"
 #include "platform/db/session.h"
 #include "platform/os/pathmap.h"
@@ -36,7 +39,7 @@ private:
     bool mainShown_ = false;
 
     // An installation's fresh working folder: the shipped settings file and the data folder
-    // with its two databases (empty ones serve: the stand-in menu opens no table).
+    // with its two databases as the schema builders make them.
     void prepare(bool withSettings = true)
     {
         work_ = new QTemporaryDir;
@@ -46,8 +49,7 @@ private:
             const QString shipped = qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/install/sysinit.ovl");
             QVERIFY(QFile::copy(shipped, QStringLiteral("sysinit.ovl")));
             QString error;
-            for (const char* db : {"data/sa.db", "data/si.db"})
-                QVERIFY2(kv::db::Container::create(work_->filePath(QString::fromLatin1(db)), &error), qPrintable(error));
+            QVERIFY2(kv::schema::_index(work_->path(), [](const QString&) {}, &error), qPrintable(error));
         }
         kv::os::PathConfig c;
         c.toolsFolder = work_->filePath(QStringLiteral("kvtools"));
@@ -61,6 +63,7 @@ private:
     {
         auto ui = std::make_unique<QtUiService>();
         registerStandins(ui->forms());
+        kv::schema::registerSchemaWindows(ui->forms());
         MainWindow window;
         ui->setMainWindow(&window);
         setUi(std::move(ui));
@@ -142,9 +145,23 @@ private slots:
     }
 
     // A settings file from before the last rebuild: the question, the maintenance window, the
-    // version recorded, then the menu.
+    // version recorded whatever the window did (quit, a run, a refused structure update), then
+    // the menu.
+    void rebuildOnFirstStart_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<bool>("stationInSi");
+        QTest::newRow("quit") << "Scmdbtn4" << QStringList{} << false;
+        QTest::newRow("maintenance") << "Image7" << QStringList{"box:訊息視窗|資料索引完成"} << false;
+        QTest::newRow("refused update") << "Image6"
+                                        << QStringList{"box:警示視窗|資料庫:SI使用中,請離線後,確認無使用者正在使用"} << true;
+    }
     void rebuildOnFirstStart()
     {
+        QFETCH(QString, button);
+        QFETCH(QStringList, said);
+        QFETCH(bool, stationInSi);
         prepare();
         QFile f(QStringLiteral("sysinit.ovl"));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -156,15 +173,20 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QJsonDocument(root).toJson());
         f.close();
+        std::unique_ptr<kv::db::Container> station;
+        if (stationInSi)
+            station = kv::db::Container::open(QStringLiteral("data/si.db"), false, nullptr);
 
-        kvtest::ModalDriver driver({Step{QStringLiteral("box"), QStringLiteral("是")},
-                                    Step{QStringLiteral("autondx"), QStringLiteral("exitbtn")},
-                                    Step{QStringLiteral("box"), QStringLiteral("確定")},
-                                    Step{QStringLiteral("funsi"), QStringLiteral("exitbtn")}});
+        QList<Step> steps{Step{QStringLiteral("box"), QStringLiteral("是")}, Step{QStringLiteral("Form1"), button}};
+        for (int i = 0; i < said.size(); ++i)
+            steps << Step{QStringLiteral("box"), QStringLiteral("確定")};
+        steps << Step{QStringLiteral("box"), QStringLiteral("確定")} << Step{QStringLiteral("funsi"), QStringLiteral("exitbtn")};
+        kvtest::ModalDriver driver(steps);
         QCOMPARE(runProgram(driver), ProgramEnd::Normal);
-        QCOMPARE(driver.seen, (QStringList{QStringLiteral("box:選擇視窗|請確認已先作備份及所有使用者已離線,是否繼續"),
-                                           QStringLiteral("form:autondx"), QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"),
-                                           QStringLiteral("form:funsi")}));
+        const QStringList seen = QStringList{QStringLiteral("box:選擇視窗|請確認已先作備份及所有使用者已離線,是否繼續"),
+                                             QStringLiteral("form:Form1")}
+            + said + QStringList{QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"), QStringLiteral("form:funsi")};
+        QCOMPARE(driver.seen, seen);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("variables")).toObject();
         QCOMPARE(saved.value(QStringLiteral("_xOldverno")).toObject().value(QStringLiteral("value")).toString(),

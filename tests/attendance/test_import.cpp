@@ -57,7 +57,11 @@ private slots:
     void sameFileFromAnotherStation();
     void specialFormatWithoutProgram();
     void cardMatch();
+    void swipeRecords_data();
     void swipeRecords();
+    void cancelled_data();
+    void cancelled();
+    void cancelledSpecialProgram();
 
 private:
     // The message of a run as the user sees it, shown through msgbox as the window shows it;
@@ -445,8 +449,19 @@ void TestImport::cardMatch()
     QCOMPARE(book.matchCard(QStringLiteral("00047")), QString());
 }
 
+void TestImport::swipeRecords_data()
+{
+    // With a listener the rows are computed twice, once before the number is taken: the
+    // second pass must start from unmarked punches, or the marks of the first would change
+    // what is stored.
+    QTest::addColumn<bool>("listened");
+    QTest::newRow("alone") << false;
+    QTest::newRow("with a progress listener") << true;
+}
+
 void TestImport::swipeRecords()
 {
+    QFETCH(bool, listened);
     kvtest::ImportFolder w;
     kvtest::ImportFolder::mark(u"2", 2, "1"); // the slot model
     auto punch = [&](const QString& sales, const QString& date, const QString& time, int mark = 0) {
@@ -456,6 +471,8 @@ void TestImport::swipeRecords()
                  1);
     };
     AttendanceImport imp(*w.session);
+    if (listened)
+        imp.setProgress([](ImportStep, qint64, qint64) { return true; });
     ImportRequest r = request();
     r.dataKind = 2;
     r.salesFrom = QStringLiteral("E01");
@@ -488,6 +505,79 @@ void TestImport::swipeRecords()
                           QStringLiteral("0800|1")}));
     res = imp.run(r);
     QCOMPARE(shown(w, res), QStringLiteral("S查無資料"));
+}
+
+void TestImport::cancelled_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("reading") << int(ImportStep::Reading) << true;
+    QTest::newRow("selecting") << int(ImportStep::Selecting) << true;
+    QTest::newRow("computing") << int(ImportStep::Computing) << true;
+    QTest::newRow("saving goes on") << int(ImportStep::Saving) << false;
+}
+
+// A stop asked for before the numbering ends the run with nothing taken or stored; once the
+// numbering has begun the run goes to its end.
+void TestImport::cancelled()
+{
+    QFETCH(int, step);
+    QFETCH(bool, stops);
+    kvtest::ImportFolder w;
+    QStringList punches;
+    // Enough lines for the reading to report on its way.
+    for (int d = 1; d <= 28; ++d)
+        for (const char* e : {"00047", "00052"})
+            for (int k = 0; k < 80; ++k)
+                punches << QStringLiteral("%1 202402%2 %3").arg(QLatin1String(e)).arg(d, 2, 10, QLatin1Char('0')).arg(800 + k, 4, 10, QLatin1Char('0'));
+    const QString file = w.clockFile(QStringLiteral("in/many.txt"), punches);
+    AttendanceImport imp(*w.session);
+    QList<int> seen;
+    imp.setProgress([&](ImportStep s, qint64, qint64) {
+        if (seen.isEmpty() || seen.last() != int(s))
+            seen << int(s);
+        return int(s) != step;
+    });
+    const ImportResult res = imp.run(request(file));
+    QCOMPARE(seen.contains(step), true);
+    if (stops) {
+        QCOMPARE(res.outcome, ImportOutcome::Cancelled);
+        QCOMPARE(shown(w, res), QStringLiteral("S匯入已取消,未存任何資料"));
+        QCOMPARE(seen.last(), step); // nothing after the stop
+        QCOMPARE(stored(*w.session, QStringLiteral("SELECT count(*) FROM dayin")), QStringList{QStringLiteral("0")});
+        QCOMPARE(stored(*w.session, QStringLiteral("SELECT count(*) FROM dayitem")), QStringList{QStringLiteral("0")});
+        QVERIFY(stored(*w.session, QStringLiteral("SELECT dayseqno FROM seqno")).value(0, QString()).isEmpty());
+    } else {
+        QVERIFY2(res.stored(), qPrintable(res.message));
+        QCOMPARE(res.rows, 56);
+        QCOMPARE(seen, (QList<int>{int(ImportStep::Reading), int(ImportStep::Selecting), int(ImportStep::Computing), int(ImportStep::Saving)}));
+    }
+}
+
+// The stop reaches the program reading a special format: it is told and stops.
+void TestImport::cancelledSpecialProgram()
+{
+    kvtest::ImportFolder w;
+    kvtest::ImportFolder::mark(u"2", 66, "1");
+    AttendanceImport imp(*w.session);
+    int added = 0;
+    imp.setSpecialReader([&](const SpecialInput& in, const AddPunch& add, QString* error) {
+        for (int k = 0; k < 100000; ++k) {
+            if (in.cancelled()) {
+                *error = QStringLiteral("stopped");
+                return false;
+            }
+            add(QStringLiteral("00047"), QDate(2024, 3, 4), QStringLiteral("0800"));
+            ++added;
+        }
+        return true;
+    });
+    int calls = 0;
+    imp.setProgress([&](ImportStep s, qint64, qint64) { return !(s == ImportStep::Reading && ++calls == 2); });
+    const ImportResult res = imp.run(request(w.clockFile(QStringLiteral("in/t1.txt"), {"00047 20240304 0800"})));
+    QCOMPARE(res.outcome, ImportOutcome::Cancelled);
+    QVERIFY(added < 100000);
+    QCOMPARE(stored(*w.session, QStringLiteral("SELECT count(*) FROM dayin")), QStringList{QStringLiteral("0")});
 }
 
 QTEST_MAIN(TestImport)

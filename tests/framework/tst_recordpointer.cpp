@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(f.ui().messages(), QStringList{});
     }
 
-    // The server mode is not there yet: it says so and changes nothing.
+    // The server mode without a connection says so and changes nothing.
     void serverMode()
     {
         RecordFolder f;

@@ -205,6 +205,41 @@ private slots:
         QVERIFY(globals().exists(QStringLiteral("_xSysmark"))); // ended at once, without shut-down
     }
 
+    // With login on, the administrator's login comes first. Given, the question follows as
+    // without login; not given, nothing is asked, the menu opens and the version stays as it
+    // was, so the next start offers the rebuild again.
+    void rebuildWithLogin_data()
+    {
+        QTest::addColumn<QVariant>("login");
+        QTest::addColumn<QStringList>("forms");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("administrator") << QVariant(true) << QStringList{"adminlogin", "autondx", "funsi"}
+                                       << QStringList{"Y請確認已先作備份及所有使用者已離線,是否繼續", "S版本已更新為07.00.0073"}
+                                       << kVersion;
+        QTest::newRow("cancelled") << QVariant(false) << QStringList{"adminlogin", "funsi"} << QStringList{}
+                                   << QStringLiteral("07.00.0072");
+        QTest::newRow("no answer") << QVariant() << QStringList{"adminlogin", "funsi"} << QStringList{}
+                                   << QStringLiteral("07.00.0072");
+    }
+    void rebuildWithLogin()
+    {
+        QFETCH(QVariant, login);
+        QFETCH(QStringList, forms);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, saved);
+        kvtest::WorkFolder work;
+        work.writeSettings({{QStringLiteral("_xSysmark"), textVar(kvtest::sysmark({{40, u'1'}}))},
+                            {QStringLiteral("_xOldverno"), textVar(QStringLiteral("07.00.0072"))}});
+        work.ui().answer({AnswerYes});
+        work.ui().onForm(QStringLiteral("adminlogin"), [&](const QVariantList&) { return login; });
+        FakeWindow window;
+        QCOMPARE(MainProgram(window, nullptr).run(), ProgramEnd::Normal);
+        QCOMPARE(work.ui().formsOpened(), forms);
+        QCOMPARE(work.ui().messages(), messages);
+        QCOMPARE(work.savedText(QStringLiteral("_xOldverno")), saved);
+    }
+
     void rebuildDue_data()
     {
         QTest::addColumn<QChar>("position105");

@@ -405,31 +405,6 @@ private slots:
         QCOMPARE(globals().number(QStringLiteral("_xPassok")), 0.0);
         QCOMPARE(globals().logical(QStringLiteral("lReadok")), false);
     }
-
-    void otherStandins_data()
-    {
-        QTest::addColumn<QString>("form");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("english");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("data maintenance") << "autondx" << "exitbtn" << false << "資料維護";
-    }
-    void otherStandins()
-    {
-        QFETCH(QString, form);
-        QFETCH(QString, button);
-        QFETCH(bool, english);
-        QFETCH(QString, title);
-        kvtest::WorkFolder work;
-        useQt();
-        englishSwitch(english);
-        kvtest::ModalDriver driver({Step{form, button}});
-        QString shownTitle;
-        driver.inspect = [&](QWidget* w) { shownTitle = w->windowTitle(); };
-        doForm(form);
-        QCOMPARE(driver.seen, QStringList{QStringLiteral("form:") + form});
-        QCOMPARE(shownTitle, title);
-    }
 };
 
 QTEST_MAIN(TestQtUi)

@@ -101,6 +101,45 @@ int TestUiService::popupMenu(const QStringList& entries)
     return entry;
 }
 
+void TestUiService::progressBegin(const QString& caption)
+{
+    progressOpen_ = true;
+    progressStopped_ = false;
+    lastProgress_.clear();
+    Shown s;
+    s.what = Shown::What::Progress;
+    s.text = caption;
+    record(s);
+}
+
+bool TestUiService::progressStep(const QString& text, qint64 done, qint64 total, bool cancellable)
+{
+    Q_UNUSED(done);
+    Q_UNUSED(total);
+    bool stopNow = false;
+    if (!progressStopped_ && cancellable && !cancelAt_.isEmpty() && text.contains(cancelAt_)) {
+        progressStopped_ = stopNow = true;
+        cancelAt_.clear();
+    }
+    if (text != lastProgress_ || stopNow) {
+        lastProgress_ = text;
+        Shown s;
+        s.what = Shown::What::Progress;
+        s.text = stopNow ? text + QStringLiteral("|cancel") : text;
+        record(s);
+    }
+    return progressStopped_;
+}
+
+QStringList TestUiService::progressTexts() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        if (s.what == Shown::What::Progress && !out.contains(s.text))
+            out << s.text;
+    return out;
+}
+
 int TestUiService::message(const MessageRequest& request)
 {
     const QList<int> offered = answersOf(request.buttons);

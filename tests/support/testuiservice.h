@@ -15,10 +15,10 @@ namespace kv::runtime {
 struct Shown
 {
     enum class What { Box, WaitNote, PassingNote, ClearNotes, Form, PageSetup, PrinterChoice, Menu,
-                      OpenFile };
+                      OpenFile, Progress };
     What what = What::Box;
     QChar kind;          // boxes: the kind letter
-    QString text;        // boxes and notes
+    QString text;        // boxes, notes and progress steps (the caption when the dialog begins)
     QString title;       // boxes
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
@@ -55,6 +55,13 @@ public:
     void answerFile(const QString& path) { fileAnswers_.append(path); }
     // The entry the next menu takes (-1: closed without a choice).
     void answerMenu(int entry) { menuAnswers_.append(entry); }
+    // The progress dialog's cancel button pressed at the first step whose text holds `text`
+    // (while the step may be stopped; answered once).
+    void cancelProgressAt(const QString& text) { cancelAt_ = text; }
+    // The texts the progress dialog showed, each once in the order first shown, after its
+    // caption; "|cancel" marks the step that was cancelled.
+    QStringList progressTexts() const;
+    bool progressOpen() const { return progressOpen_; }
     // What the window of that name does when opened.
     void onForm(const QString& name, FormRunner handler);
     void setActiveWindow(QObject* window) { active_ = window; }
@@ -77,6 +84,9 @@ public:
     bool openFileDialog(const FileDialogRequest& request, QString* path) override;
     int popupMenu(const QStringList& entries) override;
     QObject* activeWindow() const override { return active_; }
+    void progressBegin(const QString& caption) override;
+    bool progressStep(const QString& text, qint64 done, qint64 total, bool cancellable) override;
+    void progressEnd() override { progressOpen_ = false; }
 
 private:
     void record(const Shown& s);
@@ -87,6 +97,10 @@ private:
     QStringList fileAnswers_;
     QHash<QString, FormRunner> handlers_;
     QObject* active_ = nullptr;
+    QString cancelAt_;
+    bool progressOpen_ = false;
+    bool progressStopped_ = false;
+    QString lastProgress_;
 };
 
 } // namespace kv::runtime
