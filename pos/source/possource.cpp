@@ -215,7 +215,7 @@ bool PosSource::rows(const QString& table, const SourceKeys& keys, const QString
         return false;
     if (!orderBy.isEmpty())
         std::stable_sort(out->begin(), out->end(), [&](const SourceRow& a, const SourceRow& b) {
-            const int c = compareValues(a.value(orderBy), b.value(orderBy));
+            const int c = kv::pos::compareValues(a.value(orderBy), b.value(orderBy));
             return descending ? c > 0 : c < 0;
         });
     return true;
