@@ -6,6 +6,8 @@
 #include "framework/formset.h"
 #include "framework/frameworkforms.h"
 
+#include "shell/shell.h"
+
 #include "runtime/mainprogram.h"
 #include "runtime/mainwindow.h"
 #include "runtime/qtuiservice.h"
@@ -39,6 +41,8 @@ int main(int argc, char* argv[])
     kv::schema::registerSchemaWindows(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
     kv::attendance::registerAttendanceForms(ui->forms());
+    // Last: the shell's stand-ins take only the names no window holds by now.
+    kv::shell::registerShell(ui->forms());
 
     kv::runtime::MainWindow window;
     ui->setMainWindow(&window);

@@ -234,7 +234,7 @@ void dayinmenu::seekprg()
             const QString key = kv::db::rtrim(answer);
             if (!h->locate([&](const Cursor& c) { return kv::db::rtrim(c.field(u"tradeno").toText()) == key; }))
                 h->goTop();
-            fw::requeryCursors(set.session(), {kRows});
+            fw::requeryCursors(set, {kRows});
             set.session().select(kHeader);
             if (fw::RecordPointer* p = pointer())
                 p->onoffbtn(h->position() == 0 ? 1 : (h->position() == h->recCount() - 1 ? 2 : 3));
@@ -569,7 +569,7 @@ void dayin::quickAdjust()
         fw::SelectionGuard keep(session());
         kv::runtime::doForm(QStringLiteral("dayinsales"));
     }
-    fw::requeryCursors(session(), {kRows});
+    fw::requeryCursors(*this, {kRows});
     session().select(kHeader);
     refresh();
 }

@@ -4,6 +4,7 @@
 #include "runtime/changelog.h"
 #include "runtime/globals.h"
 #include "runtime/language.h"
+#include "runtime/mailcredentials.h"
 #include "runtime/msgbox.h"
 #include "runtime/searchpath.h"
 #include "runtime/settingsfile.h"
@@ -120,6 +121,7 @@ InitOutcome fullStart(int loadtype, DataSession* session, QString* error)
     g.declareArray(QStringLiteral("_xUr"), 60, 200);
     g.declareArray(QStringLiteral("_xUrt"), 1, 1);
     normaliseSysmarks(g);
+    restoreClockPasswords(g);
 
     if (blank(g.value(QStringLiteral("_xPrgver"))) || !g.isText(QStringLiteral("_xPrgver")))
         g.set(QStringLiteral("_xPrgver"), Value::text(QStringLiteral("DBF")));

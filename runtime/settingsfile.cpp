@@ -3,6 +3,8 @@
 
 #include "runtime/globals.h"
 #include "runtime/language.h"
+#include "runtime/mailcredentials.h"
+#include "runtime/msgbox.h"
 #include "runtime/sysmark.h"
 
 #include "platform/os/pathmap.h"
@@ -167,6 +169,23 @@ Expected expectedType(const QString& name)
     return layout.value(name.toLower(), Expected::Any);
 }
 
+// The settings file's form of a variable: the clock passwords of `_xSysmark5` blanked.
+Value savedValue(const Variable& v)
+{
+    if (v.name.compare(QStringLiteral("_xSysmark5"), Qt::CaseInsensitive) != 0 || !v.value.isTextual())
+        return v.value;
+    QString mark = v.value.toText();
+    if (mark.size() > kClockPasswordsAt - 1)
+        mark.replace(kClockPasswordsAt - 1, kClockPasswordsLength, QString(kClockPasswordsLength, u' '));
+    return Value::text(mark.left(v.value.toText().size()));
+}
+
+SettingsSaveStep& saveStep()
+{
+    static SettingsSaveStep step;
+    return step;
+}
+
 QString systemError(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -204,7 +223,7 @@ QByteArray SettingsFile::encode(const Globals& g)
         const Variable* v = g.find(name);
         if (!v || v->isArray || v->scope != Scope::Global)
             continue;
-        vars[v->name] = encodeValue(v->value);
+        vars[v->name] = encodeValue(savedValue(*v));
     }
     QJsonObject root;
     root[QStringLiteral("format")] = QStringLiteral("sysinit");
@@ -328,7 +347,28 @@ QString settingsPath()
 
 bool saveSettings(QString* error)
 {
-    return SettingsFile(settingsPath()).save(globals(), error);
+    Globals& g = globals();
+    if (saveStep())
+        saveStep()(g);
+    const QString mark = g.text(QStringLiteral("_xSysmark5"));
+    if (g.isText(QStringLiteral("_xSysmark5")) && mark.size() >= kClockPasswordsAt - 1 + kClockPasswordsLength) {
+        bool unreadable = false;
+        QString why;
+        if (!writeClockPasswords(mark.mid(kClockPasswordsAt - 1, kClockPasswordsLength), &why, &unreadable)) {
+            if (!unreadable) {
+                if (error)
+                    *error = why;
+                return false;
+            }
+            msgbox(u'W' + why);
+        }
+    }
+    return SettingsFile(settingsPath()).save(g, error);
+}
+
+void setSettingsSaveStep(SettingsSaveStep step)
+{
+    saveStep() = std::move(step);
 }
 
 } // namespace kv::runtime

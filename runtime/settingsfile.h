@@ -20,7 +20,8 @@ class Globals;
 // ("YYYY-MM-DD HH:MM:SS", "" blank), L logical (true/false), G binary (base64), X null.
 //
 // Saved are the plain variables of scope Global; working variables, secrets (the server
-// password `_xNowpwd`, connection handles) and arrays never are. A save writes a temporary
+// password `_xNowpwd`, connection handles) and arrays never are, and the clock passwords of
+// `_xSysmark5` are saved as blanks (their place is the credentials file, mailcredentials.h). A save writes a temporary
 // file beside the old one, flushes it to the disk and renames it over the old one (mode
 // 0600), so a save is whole or not at all.
 class SettingsFile
@@ -57,7 +58,13 @@ private:
 
 // The settings file of the working folder.
 QString settingsPath();
-// Saves the program's registry to the settings file of the working folder.
+// Saves the program's registry to the settings file of the working folder: first the step set
+// below, then the clock passwords to the credentials file (one this station may not read is
+// left untouched, with a stop message), then the settings file.
 bool saveSettings(QString* error = nullptr);
+// The step every save of the program's settings file runs first on the registry (the login
+// windows turn passwords still held as readable text into digests there). Empty: none.
+using SettingsSaveStep = std::function<void(Globals&)>;
+void setSettingsSaveStep(SettingsSaveStep step);
 
 } // namespace kv::runtime

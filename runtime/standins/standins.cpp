@@ -6,7 +6,6 @@
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
 #include "runtime/procedureforms.h"
-#include "runtime/standins/funsiwindow.h"
 
 namespace kv::runtime {
 
@@ -25,8 +24,6 @@ QVariant runAdminloginStandin(const QVariantList&)
 
 void registerStandins(FormRegistry& forms)
 {
-    forms.add(QStringLiteral("funsi"), runFunsiStandin);
-    forms.add(QStringLiteral("adminlogin"), runAdminloginStandin);
     forms.add(QStringLiteral("kvtool"), runKvtool);
     registerProcedureForms(forms);
 }

@@ -5,11 +5,10 @@ namespace kv::runtime {
 
 class FormRegistry;
 
-// Registers the windows and procedures that start-up opens by name: the stand-ins of "funsi"
-// (login and main menu) and "adminlogin" (the administrator's login before a rebuild), which
-// later parts of the program provide, and the runtime's own "kvtool" (maintenance console),
-// "backup7" and "backupcld" (exit backup) and "kvmail" (mail client). A real window
-// registered under the same name later replaces its stand-in.
+// Registers the windows and procedures that start-up opens by name and the runtime provides
+// itself: "kvtool" (maintenance console), "backup7" and "backupcld" (exit backup) and "kvmail"
+// (mail client). The login and main-menu window "funsi" and the administrator's login
+// "adminlogin" come from the shell, the data maintenance "autondx" from the schema.
 void registerStandins(FormRegistry& forms);
 
 } // namespace kv::runtime

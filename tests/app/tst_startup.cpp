@@ -2,6 +2,9 @@
 // answered from a script
 #include "tests/support/modaldriver.h"
 
+#include "shell/passworddigest.h"
+#include "shell/shell.h"
+
 #include "runtime/globals.h"
 #include "runtime/mainprogram.h"
 #include "runtime/mainwindow.h"
@@ -22,6 +25,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +42,7 @@ private:
     QString old_;
     QString caption_;
     bool mainShown_ = false;
+    std::function<void(QWidget*)> inspect_; // also sees each window before it is answered
 
     // An installation's fresh working folder: the shipped settings file and the data folder
     // with its two databases as the schema builders make them.
@@ -64,12 +70,15 @@ private:
         auto ui = std::make_unique<QtUiService>();
         registerStandins(ui->forms());
         kv::schema::registerSchemaWindows(ui->forms());
+        kv::shell::registerShell(ui->forms());
         MainWindow window;
         ui->setMainWindow(&window);
         setUi(std::move(ui));
-        driver.inspect = [&](QWidget*) {
+        driver.inspect = [&](QWidget* w) {
             caption_ = window.windowTitle();
             mainShown_ = mainShown_ || window.isVisible();
+            if (inspect_)
+                inspect_(w);
         };
         kv::db::DataSession session(QStringLiteral("data"));
         MainProgram program(window, &session);
@@ -87,6 +96,7 @@ private slots:
         work_ = nullptr;
         caption_.clear();
         mainShown_ = false;
+        inspect_ = nullptr;
     }
 
     void freshFolderToTheMenuAndOut()
@@ -96,9 +106,15 @@ private slots:
         QVERIFY(settings.open(QIODevice::ReadOnly));
         const QByteArray before = settings.readAll();
         settings.close();
-        kvtest::ModalDriver driver({Step{QStringLiteral("funsi"), QStringLiteral("exitbtn")}});
+        kvtest::ModalDriver driver({Step{QStringLiteral("Form1"), QStringLiteral("Image12")}});
+        QString menu;
+        inspect_ = [&](QWidget* w) {
+            if (QWidget* panel = w->findChild<QWidget*>(QStringLiteral("Container12")); panel && panel->isVisible())
+                menu = w->windowTitle();
+        };
         QCOMPARE(runProgram(driver), ProgramEnd::Normal);
-        QCOMPARE(driver.seen, QStringList{QStringLiteral("form:funsi")});
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("form:Form1")});
+        QCOMPARE(menu, QStringLiteral("朗築考勤管理系統(澄瀾版)"));
         QVERIFY(mainShown_);
         QCOMPARE(caption_, QStringLiteral("考勤管理系統(澄瀾版)系統 公司名稱:   軟體版本:V07.00.0073"));
         for (const char* folder : {"temp", "upd", "bak", "jpg", "prg"})
@@ -180,12 +196,12 @@ private slots:
         QList<Step> steps{Step{QStringLiteral("box"), QStringLiteral("是")}, Step{QStringLiteral("Form1"), button}};
         for (int i = 0; i < said.size(); ++i)
             steps << Step{QStringLiteral("box"), QStringLiteral("確定")};
-        steps << Step{QStringLiteral("box"), QStringLiteral("確定")} << Step{QStringLiteral("funsi"), QStringLiteral("exitbtn")};
+        steps << Step{QStringLiteral("box"), QStringLiteral("確定")} << Step{QStringLiteral("Form1"), QStringLiteral("Image12")};
         kvtest::ModalDriver driver(steps);
         QCOMPARE(runProgram(driver), ProgramEnd::Normal);
         const QStringList seen = QStringList{QStringLiteral("box:選擇視窗|請確認已先作備份及所有使用者已離線,是否繼續"),
                                              QStringLiteral("form:Form1")}
-            + said + QStringList{QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"), QStringLiteral("form:funsi")};
+            + said + QStringList{QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"), QStringLiteral("form:Form1")};
         QCOMPARE(driver.seen, seen);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("variables")).toObject();
@@ -193,6 +209,84 @@ private slots:
                  QStringLiteral("07.00.0073"));
         QVERIFY(!saved.contains(QStringLiteral("_xNowpwd")));
         QCOMPARE(QFile::permissions(QStringLiteral("sysinit.ovl")) & 0x0077, QFileDevice::Permissions());
+    }
+
+    // With login on, the rebuild asks for the administrator first: a miss asks again, the
+    // right pair opens the maintenance; cancelling skips it, records the version and starts
+    // into the menu.
+    void rebuildAsksTheAdministrator_data()
+    {
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("a miss, then the administrator") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void rebuildAsksTheAdministrator()
+    {
+        QFETCH(bool, admitted);
+        prepare();
+        QFile f(QStringLiteral("sysinit.ovl"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QJsonObject vars = root.value(QStringLiteral("variables")).toObject();
+        vars.remove(QStringLiteral("_xOldverno"));
+        QJsonObject mark = vars.value(QStringLiteral("_xSysmark")).toObject();
+        QString s = mark.value(QStringLiteral("value")).toString();
+        s.replace(39, 1, QStringLiteral("1"));
+        s.replace(267, 30, QStringLiteral("admin     ") + kv::shell::passwordDigest(QStringLiteral("pw1")));
+        mark.insert(QStringLiteral("value"), s);
+        vars.insert(QStringLiteral("_xSysmark"), mark);
+        root.insert(QStringLiteral("variables"), vars);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+        f.close();
+
+        const QString question = QStringLiteral("box:選擇視窗|請確認已先作備份及所有使用者已離線,是否繼續");
+        const QString miss = QStringLiteral("box:警示視窗|密碼/帳號不符;請重新輸入");
+        QList<Step> steps{Step{QStringLiteral("box"), QStringLiteral("是")}};
+        if (admitted)
+            steps << Step{QStringLiteral("Form1"), QStringLiteral("Scmdbtn1")} << Step{QStringLiteral("box"), QStringLiteral("確定")}
+                  << Step{QStringLiteral("autondx"), QStringLiteral("exitbtn")} << Step{QStringLiteral("box"), QStringLiteral("確定")};
+        else
+            steps << Step{QStringLiteral("Form1"), QStringLiteral("Scmdbtn2")};
+        steps << Step{QStringLiteral("Form1"), QStringLiteral("cancelbtn")};
+        kvtest::ModalDriver driver(steps);
+        bool menuShown = false;
+        QPointer<QWidget> login;
+        // The administrator's login: the driver presses OK on a wrong pair; once the miss is
+        // answered and the window asks again, the right pair is typed and OK pressed.
+        auto pair = [&](const QString& password) {
+            login->findChild<QLineEdit*>(QStringLiteral("Stextbox1"))->setText(QStringLiteral("admin"));
+            login->findChild<QLineEdit*>(QStringLiteral("Stextbox2"))->setText(password);
+        };
+        inspect_ = [&](QWidget* w) {
+            if (w->findChild<QWidget*>(QStringLiteral("Container9"))) {
+                menuShown = true;
+            } else if (w->findChild<QLineEdit*>(QStringLiteral("Stextbox2"))) {
+                login = w;
+                if (admitted)
+                    pair(QStringLiteral("pw2"));
+            } else if (auto* box = qobject_cast<QMessageBox*>(w); box && box->text().contains(QStringLiteral("帳號不符"))) {
+                // Queued behind the driver's answer to the box, which is queued behind this.
+                QTimer::singleShot(0, [&] {
+                    QTimer::singleShot(0, [&] {
+                        pair(QStringLiteral("pw1"));
+                        login->findChild<QAbstractButton*>(QStringLiteral("Scmdbtn1"))->click();
+                    });
+                });
+            }
+        };
+        QCOMPARE(runProgram(driver), ProgramEnd::Normal);
+        const QStringList seen = admitted
+            ? QStringList{question, QStringLiteral("form:Form1"), miss, QStringLiteral("form:autondx"), QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"),
+                          QStringLiteral("form:Form1")}
+            : QStringList{question, QStringLiteral("form:Form1"), QStringLiteral("form:Form1")};
+        QCOMPARE(driver.seen, seen);
+        QVERIFY(menuShown);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("variables")).toObject();
+        QCOMPARE(saved.value(QStringLiteral("_xOldverno")).toObject().value(QStringLiteral("value")).toString(),
+                 QStringLiteral("07.00.0073"));
     }
 };
 

@@ -5,7 +5,6 @@
 #include "runtime/changelog.h"
 #include "runtime/mainprogram.h"
 #include "runtime/settingsfile.h"
-#include "runtime/standins/funsistandin.h"
 #include "runtime/sysmark.h"
 
 #include <QFileInfo>
@@ -185,6 +184,31 @@ private slots:
         QCOMPARE(work.ui().messages(), (QStringList{QStringLiteral("Y請確認已先作備份及所有使用者已離線,是否繼續"),
                                                    QStringLiteral("S版本已更新為07.00.0073")}));
         QCOMPARE(work.ui().shown.first().title, QStringLiteral("選擇視窗"));
+        QCOMPARE(work.savedText(QStringLiteral("_xOldverno")), kVersion);
+    }
+
+    // With login on the administrator logs in before the maintenance; a cancelled login skips it,
+    // and the version is recorded all the same so the start goes on into the menu.
+    void rebuildAsksTheAdministrator_data()
+    {
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("administrator logged in") << true;
+        QTest::newRow("login cancelled") << false;
+    }
+    void rebuildAsksTheAdministrator()
+    {
+        QFETCH(bool, admitted);
+        kvtest::WorkFolder work;
+        work.writeSettings({{QStringLiteral("_xSysmark"), textVar(kvtest::sysmark({{40, u'1'}}))}});
+        work.ui().answer({AnswerYes});
+        work.ui().onForm(QStringLiteral("adminlogin"), [&](const QVariantList&) { return QVariant(admitted); });
+        FakeWindow window;
+        QCOMPARE(MainProgram(window, nullptr).run(), ProgramEnd::Normal);
+        const QStringList forms = admitted ? QStringList{QStringLiteral("adminlogin"), QStringLiteral("autondx"),
+                                                         QStringLiteral("funsi")}
+                                           : QStringList{QStringLiteral("adminlogin"), QStringLiteral("funsi")};
+        QCOMPARE(work.ui().formsOpened(), forms);
+        QCOMPARE(work.ui().messages().size(), admitted ? 2 : 1);
         QCOMPARE(work.savedText(QStringLiteral("_xOldverno")), kVersion);
     }
 
@@ -437,73 +461,6 @@ private slots:
         QCOMPARE(work.ui().formsOpened(), forms);
         // A backup that copied ends the program without the shut-down.
         QCOMPARE(globals().exists(QStringLiteral("_xSysmark")), end == int(ProgramEnd::BackupEnded));
-    }
-
-    void menuPlacementSlots()
-    {
-        kvtest::WorkFolder work;
-        FunsiStandin menu;
-        menu.load();
-        QCOMPARE(globals().number(QStringLiteral("_xCallids4")), 0.0);
-        QVERIFY(globals().exists(QStringLiteral("nCount")));
-        menu.place(0, 0);
-        QCOMPARE(globals().number(QStringLiteral("_xTop2")), 3.75);
-        QCOMPARE(globals().number(QStringLiteral("_xLeft2")), 0.0);
-        QCOMPARE(globals().number(QStringLiteral("_xTop3")), 4.38);
-        QCOMPARE(globals().number(QStringLiteral("_xLeft3")), 43.75);
-        QCOMPARE(globals().number(QStringLiteral("_xTop4")), 3.6);
-        QCOMPARE(globals().number(QStringLiteral("_xLeft4")), 0.5);
-        menu.place(65, 10);
-        QCOMPARE(globals().number(QStringLiteral("_xTop1")), 65.0);
-        QCOMPARE(globals().number(QStringLiteral("_xLeft1")), 10.0);
-        QCOMPARE(globals().number(QStringLiteral("_xTop2")), 11.88);
-        QCOMPARE(globals().number(QStringLiteral("_xLeft2")), 1.25);
-        QCOMPARE(globals().number(QStringLiteral("_xTop3")), 12.5);
-        QCOMPARE(globals().number(QStringLiteral("_xLeft3")), 45.0);
-        QCOMPARE(globals().number(QStringLiteral("_xTop4")), 68.6);
-    }
-
-    void menuExits_data()
-    {
-        QTest::addColumn<bool>("fromLogin"); // the login panel's cancel, else a menu exit icon
-        QTest::addColumn<QChar>("position1");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<int>("backmk");
-        QTest::addColumn<bool>("backupRun");
-        QTest::newRow("menu, backup off") << false << QChar(u'0') << 0 << false << 0 << false;
-        QTest::newRow("menu, backup yes") << false << QChar(u'1') << 6 << true << 1 << false;
-        QTest::newRow("menu, backup no") << false << QChar(u'1') << 7 << true << 0 << false;
-        QTest::newRow("login cancel, backup yes") << true << QChar(u'1') << 6 << true << 0 << true;
-        QTest::newRow("login cancel, backup no") << true << QChar(u'1') << 7 << true << 0 << false;
-        QTest::newRow("login cancel, backup off") << true << QChar(u' ') << 0 << false << 0 << false;
-    }
-    void menuExits()
-    {
-        QFETCH(bool, fromLogin);
-        QFETCH(QChar, position1);
-        QFETCH(int, answer);
-        QFETCH(bool, asked);
-        QFETCH(int, backmk);
-        QFETCH(bool, backupRun);
-        kvtest::WorkFolder work;
-        QString s2(500, u'0');
-        s2[0] = position1;
-        globals().declare(QStringLiteral("_xSysmark2"), Value::text(s2));
-        globals().declare(QStringLiteral("_xBackmk"), Value::number(0));
-        globals().assign(QStringLiteral("lReadok"), Value::logical(true), Scope::Working);
-        if (answer)
-            work.ui().answer({answer});
-        work.ui().onForm(QStringLiteral("backup7"), [](const QVariantList&) { return QVariant(false); });
-        FunsiStandin menu;
-        if (fromLogin)
-            QCOMPARE(menu.cancelLogin(), false);
-        else
-            menu.exitFromMenu();
-        QCOMPARE(globals().logical(QStringLiteral("lReadok")), false);
-        QCOMPARE(work.ui().messages(), asked ? QStringList{QStringLiteral("Y離開系統是否進行備份(Y/N)?")} : QStringList());
-        QCOMPARE(int(globals().number(QStringLiteral("_xBackmk"))), backmk);
-        QCOMPARE(work.ui().formsOpened().contains(QStringLiteral("backup7")), backupRun);
     }
 };
 

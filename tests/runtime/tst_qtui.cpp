@@ -6,7 +6,6 @@
 
 #include "runtime/msgbox.h"
 #include "runtime/qtuiservice.h"
-#include "runtime/standins/funsiwindow.h"
 #include "runtime/standins/standins.h"
 
 #include <QFileDialog>
@@ -357,53 +356,6 @@ private slots:
         QCOMPARE(first.file.folder, request.folder);
         QCOMPARE(first.path, QStringLiteral("/photos/a.jpg"));
         QCOMPARE(work.ui().shown.at(1).path, QString());
-    }
-
-    void menuStandin()
-    {
-        kvtest::WorkFolder work;
-        useQt();
-        globals().declare(QStringLiteral("_xSysmark"), Value::text(kvtest::sysmark()));
-        globals().declare(QStringLiteral("_xSysmark2"), Value::text(QStringLiteral("1") + QString(499, u'0')));
-        globals().declare(QStringLiteral("_xBackmk"), Value::number(0));
-        kvtest::ModalDriver driver({Step{QStringLiteral("funsi"), QStringLiteral("exitbtn")},
-                                    Step{QStringLiteral("box"), QStringLiteral("是")}});
-        QSize size;
-        bool escapeIgnored = false;
-        driver.inspect = [&](QWidget* w) {
-            if (w->objectName() != QStringLiteral("funsi"))
-                return;
-            size = w->size();
-            QTest::keyClick(w, Qt::Key_Escape); // no close box: only its exits leave it
-            escapeIgnored = w->isVisible();
-        };
-        QCOMPARE(doForm(QStringLiteral("funsi"), {1024, 728}), QVariant(false));
-        QCOMPARE(driver.seen, (QStringList{QStringLiteral("form:funsi"),
-                                           QStringLiteral("box:選擇視窗|離開系統是否進行備份(Y/N)?")}));
-        QCOMPARE(size, QSize(1024, 728));
-        QVERIFY(escapeIgnored);
-        QCOMPARE(globals().logical(QStringLiteral("lReadok")), false);
-        QCOMPARE(globals().number(QStringLiteral("_xBackmk")), 1.0);
-        QCOMPARE(globals().number(QStringLiteral("_xTop2")), 3.75);
-    }
-
-    // With login on the stand-in shows the login panel; its cancel runs the backup itself.
-    void loginStandin()
-    {
-        kvtest::WorkFolder work;
-        useQt();
-        globals().declare(QStringLiteral("_xSysmark"), Value::text(kvtest::sysmark({{40, u'1'}})));
-        globals().declare(QStringLiteral("_xSysmark2"), Value::text(QStringLiteral("1") + QString(499, u'0')));
-        globals().declare(QStringLiteral("_xPassok"), Value::number(1));
-        kvtest::ModalDriver driver({Step{QStringLiteral("funsi"), QStringLiteral("cancelbtn")},
-                                    Step{QStringLiteral("box"), QStringLiteral("是")},
-                                    Step{QStringLiteral("box"), QStringLiteral("確定")}});
-        QCOMPARE(doForm(QStringLiteral("funsi"), {1024, 728}), QVariant(false));
-        QCOMPARE(driver.seen, (QStringList{QStringLiteral("form:funsi"),
-                                           QStringLiteral("box:選擇視窗|離開系統是否進行備份(Y/N)?"),
-                                           QStringLiteral("box:訊息視窗|設定備份磁碟不存在,請檢查設定")}));
-        QCOMPARE(globals().number(QStringLiteral("_xPassok")), 0.0);
-        QCOMPARE(globals().logical(QStringLiteral("lReadok")), false);
     }
 };
 

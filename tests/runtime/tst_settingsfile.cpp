@@ -2,9 +2,11 @@
 #include "fixture.h"
 
 #include "runtime/globals.h"
+#include "runtime/mailcredentials.h"
 #include "runtime/settingsfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -230,6 +232,66 @@ private slots:
         g.declare(QStringLiteral("_xTitle"), Value::text(QStringLiteral("公司")));
         QVERIFY(SettingsFile(path).save(g));
         QCOMPARE(modeOf(path), mode_t(0600));
+    }
+
+    // The clock passwords of `_xSysmark5` go to the credentials file beside the settings file;
+    // the settings file holds blanks there, and start-up puts them back in memory.
+    void clockPasswordsKeptOut()
+    {
+        kvtest::WorkFolder work;
+        work.writeSettings({});
+        QString mark = QString(400, u'0') + QString(100, u' ');
+        const QString passwords = QStringLiteral("clock1pwclock2pw        clock4pw");
+        mark.replace(kClockPasswordsAt - 1, kClockPasswordsLength, passwords);
+        globals().declare(QStringLiteral("_xSysmark5"), Value::text(mark));
+        QString error;
+        QVERIFY2(saveSettings(&error), qPrintable(error));
+        QVERIFY(!work.readFile(QStringLiteral("sysinit.ovl")).contains("clock"));
+        const QString saved = work.savedText(QStringLiteral("_xSysmark5"));
+        QCOMPARE(saved.size(), 500);
+        QCOMPARE(saved.mid(kClockPasswordsAt - 1, kClockPasswordsLength), QString(kClockPasswordsLength, u' '));
+        QCOMPARE(saved.left(kClockPasswordsAt - 1), mark.left(kClockPasswordsAt - 1));
+        QCOMPARE(globals().text(QStringLiteral("_xSysmark5")), mark); // memory keeps them
+        QCOMPARE(readClockPasswords(), std::optional<QString>(passwords));
+
+        globals().clear();
+        globals().declare(QStringLiteral("_xSysmark5"), Value::text(QString()));
+        QVERIFY(SettingsFile(settingsPath()).restore(globals()));
+        restoreClockPasswords(globals());
+        QCOMPARE(globals().text(QStringLiteral("_xSysmark5")), mark);
+        QVERIFY(work.ui().messages().isEmpty());
+    }
+
+    // A credentials file this station cannot open is left as it is, with a stop message; the
+    // settings save goes on, and a start keeps the positions as the settings file has them.
+    void unreadableCredentialsUntouched()
+    {
+        kvtest::WorkFolder work;
+        work.writeSettings({});
+        QVERIFY(QDir().mkdir(credentialsPath())); // opening it for reading fails, as a root user's too
+        globals().declare(QStringLiteral("_xSysmark5"), Value::text(QString(500, u'7')));
+        QString error;
+        QVERIFY2(saveSettings(&error), qPrintable(error));
+        QVERIFY(QFileInfo(credentialsPath()).isDir());
+        QCOMPARE(work.ui().messages().size(), 1);
+        QVERIFY(work.ui().messages().first().startsWith(u'W'));
+        QCOMPARE(work.savedText(QStringLiteral("_xSysmark5")).mid(kClockPasswordsAt - 1, kClockPasswordsLength),
+                 QString(kClockPasswordsLength, u' '));
+        restoreClockPasswords(globals());
+        QCOMPARE(work.ui().messages().size(), 2);
+        QCOMPARE(globals().text(QStringLiteral("_xSysmark5")), QString(500, u'7'));
+    }
+
+    // Every save runs the step set for it first, on the registry.
+    void saveStepRunsFirst()
+    {
+        kvtest::WorkFolder work;
+        globals().declare(QStringLiteral("_xTitle"), Value::text(QStringLiteral("before")));
+        setSettingsSaveStep([](Globals& g) { g.set(QStringLiteral("_xTitle"), Value::text(QStringLiteral("after"))); });
+        const bool saved = saveSettings();
+        setSettingsSaveStep({});
+        QVERIFY(saved);
+        QCOMPARE(work.savedText(QStringLiteral("_xTitle")), QStringLiteral("after"));
     }
 
     void failedSaveIsReported()
