@@ -52,7 +52,8 @@ Value keyValue(const Value& v)
     return v.isTextual() ? Value::text(kv::db::rtrim(v.toText())) : v;
 }
 
-int compareValues(const Value& a, const Value& b)
+// The order of the tiles' sorted reads: a null or blank date sorts as blank, on both paths.
+int sortOrder(const Value& a, const Value& b)
 {
     if (a.isNumeric() || b.isNumeric()) {
         const double x = a.toDouble(), y = b.toDouble();
@@ -215,7 +216,7 @@ bool PosSource::rows(const QString& table, const SourceKeys& keys, const QString
         return false;
     if (!orderBy.isEmpty())
         std::stable_sort(out->begin(), out->end(), [&](const SourceRow& a, const SourceRow& b) {
-            const int c = kv::pos::compareValues(a.value(orderBy), b.value(orderBy));
+            const int c = sortOrder(a.value(orderBy), b.value(orderBy));
             return descending ? c > 0 : c < 0;
         });
     return true;
