@@ -3,9 +3,12 @@
 
 #include "dialogs/dialogs.h"
 
+#include "employees/employeeforms.h"
+
 #include "framework/formset.h"
 #include "framework/frameworkforms.h"
 
+#include "reports/reports.h"
 #include "shell/shell.h"
 
 #include "runtime/mainprogram.h"
@@ -41,6 +44,8 @@ int main(int argc, char* argv[])
     kv::schema::registerSchemaWindows(ui->forms());
     kv::dialogs::registerDialogs(ui->forms());
     kv::attendance::registerAttendanceForms(ui->forms());
+    kv::employees::registerEmployeeForms(ui->forms());
+    kv::reports::registerReports(ui->forms());
     // Last: the shell's stand-ins take only the names no window holds by now.
     kv::shell::registerShell(ui->forms());
 

@@ -16,7 +16,8 @@ workdir=$(cd "$2" && pwd)
 [ -f "$workdir/sysinit.ovl" ] && exit 0
 setup=$build/schema/kvsetup
 dictionary=$build/schema/wordset.txt
-for f in "$setup" "$dictionary"; do
+addresses=$root/install/addr.txt
+for f in "$setup" "$dictionary" "$addresses"; do
     if [ ! -e "$f" ]; then
         echo "$0: $f is not built" >&2
         exit 1
@@ -27,8 +28,8 @@ for d in rpt prg DOC jpg licenses; do
         cp -r "$root/install/$d" "$workdir/"
     fi
 done
-# Both databases, and the keyboard dictionary's rows from the build.
-(cd "$workdir" && "$setup" "$dictionary")
+# Both databases, the keyboard dictionary's rows from the build and the sample address tree.
+(cd "$workdir" && "$setup" "$dictionary" "$addresses")
 if [ -f "$root/install/sysinit.ovl" ]; then
     # Copied beside its name and renamed, so a settings file is either whole or not there.
     cp "$root/install/sysinit.ovl" "$workdir/sysinit.ovl.part"

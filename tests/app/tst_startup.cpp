@@ -212,8 +212,8 @@ private slots:
     }
 
     // With login on, the rebuild asks for the administrator first: a miss asks again, the
-    // right pair opens the maintenance; cancelling skips it, records the version and starts
-    // into the menu.
+    // right pair leads to the question and the maintenance; cancelling skips both, leaves the
+    // version unrecorded (the next start asks again) and starts into the menu.
     void rebuildAsksTheAdministrator_data()
     {
         QTest::addColumn<bool>("admitted");
@@ -243,10 +243,11 @@ private slots:
 
         const QString question = QStringLiteral("box:選擇視窗|請確認已先作備份及所有使用者已離線,是否繼續");
         const QString miss = QStringLiteral("box:警示視窗|密碼/帳號不符;請重新輸入");
-        QList<Step> steps{Step{QStringLiteral("box"), QStringLiteral("是")}};
+        QList<Step> steps;
         if (admitted)
             steps << Step{QStringLiteral("Form1"), QStringLiteral("Scmdbtn1")} << Step{QStringLiteral("box"), QStringLiteral("確定")}
-                  << Step{QStringLiteral("autondx"), QStringLiteral("exitbtn")} << Step{QStringLiteral("box"), QStringLiteral("確定")};
+                  << Step{QStringLiteral("box"), QStringLiteral("是")} << Step{QStringLiteral("Form1"), QStringLiteral("Scmdbtn4")}
+                  << Step{QStringLiteral("box"), QStringLiteral("確定")};
         else
             steps << Step{QStringLiteral("Form1"), QStringLiteral("Scmdbtn2")};
         steps << Step{QStringLiteral("Form1"), QStringLiteral("cancelbtn")};
@@ -278,15 +279,15 @@ private slots:
         };
         QCOMPARE(runProgram(driver), ProgramEnd::Normal);
         const QStringList seen = admitted
-            ? QStringList{question, QStringLiteral("form:Form1"), miss, QStringLiteral("form:autondx"), QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"),
-                          QStringLiteral("form:Form1")}
-            : QStringList{question, QStringLiteral("form:Form1"), QStringLiteral("form:Form1")};
+            ? QStringList{QStringLiteral("form:Form1"), miss, question, QStringLiteral("form:Form1"),
+                          QStringLiteral("box:訊息視窗|版本已更新為07.00.0073"), QStringLiteral("form:Form1")}
+            : QStringList{QStringLiteral("form:Form1"), QStringLiteral("form:Form1")};
         QCOMPARE(driver.seen, seen);
         QVERIFY(menuShown);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("variables")).toObject();
         QCOMPARE(saved.value(QStringLiteral("_xOldverno")).toObject().value(QStringLiteral("value")).toString(),
-                 QStringLiteral("07.00.0073"));
+                 admitted ? QStringLiteral("07.00.0073") : QString());
     }
 };
 

@@ -187,31 +187,6 @@ private slots:
         QCOMPARE(work.savedText(QStringLiteral("_xOldverno")), kVersion);
     }
 
-    // With login on the administrator logs in before the maintenance; a cancelled login skips it,
-    // and the version is recorded all the same so the start goes on into the menu.
-    void rebuildAsksTheAdministrator_data()
-    {
-        QTest::addColumn<bool>("admitted");
-        QTest::newRow("administrator logged in") << true;
-        QTest::newRow("login cancelled") << false;
-    }
-    void rebuildAsksTheAdministrator()
-    {
-        QFETCH(bool, admitted);
-        kvtest::WorkFolder work;
-        work.writeSettings({{QStringLiteral("_xSysmark"), textVar(kvtest::sysmark({{40, u'1'}}))}});
-        work.ui().answer({AnswerYes});
-        work.ui().onForm(QStringLiteral("adminlogin"), [&](const QVariantList&) { return QVariant(admitted); });
-        FakeWindow window;
-        QCOMPARE(MainProgram(window, nullptr).run(), ProgramEnd::Normal);
-        const QStringList forms = admitted ? QStringList{QStringLiteral("adminlogin"), QStringLiteral("autondx"),
-                                                         QStringLiteral("funsi")}
-                                           : QStringList{QStringLiteral("adminlogin"), QStringLiteral("funsi")};
-        QCOMPARE(work.ui().formsOpened(), forms);
-        QCOMPARE(work.ui().messages().size(), admitted ? 2 : 1);
-        QCOMPARE(work.savedText(QStringLiteral("_xOldverno")), kVersion);
-    }
-
     void rebuildNo()
     {
         kvtest::WorkFolder work;

@@ -48,6 +48,23 @@ private:
             dump.replace(m.capturedStart(1), m.capturedLength(1), QString::number(dictionaryRows()));
         return dump;
     }
+    // sa as the definitions give it, with the sample address tree the preparation fills in.
+    static QString preparedSa()
+    {
+        static const QRegularExpression addr(QStringLiteral("TABLE addr \\(\\d+ columns, (0) rows\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QFile f(QDir(qEnvironmentVariable("KV_SOURCE_DIR")).filePath(QStringLiteral("install/addr.txt")));
+        int nodes = 0;
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+            for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
+                if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
+                    ++nodes;
+        QString dump = dumpDefinitions("sa");
+        const QRegularExpressionMatch m = addr.match(dump);
+        if (m.hasMatch())
+            dump.replace(m.capturedStart(1), m.capturedLength(1), QString::number(nodes));
+        return dump;
+    }
     struct Run
     {
         int exitCode = -1;
@@ -154,7 +171,7 @@ private slots:
         const Run r = run(QStringLiteral("bash"), {prepareScript(), build, relative ? name : work}, dir_.path());
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString data = dataFolderOf(work);
-        QCOMPARE(dumpDatabase(data, "sa"), dumpDefinitions("sa"));
+        QCOMPARE(dumpDatabase(data, "sa"), preparedSa());
         QVERIFY(dictionaryRows() > 10000);
         QCOMPARE(dumpDatabase(data, "si"), preparedSi());
         QVERIFY(QFile::exists(QDir(work).filePath("licenses/libchewing.txt")));
@@ -182,7 +199,7 @@ private slots:
         r = run(QStringLiteral("bash"), args, dir_.path());
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(QFile::exists(QDir(work).filePath("sysinit.ovl")));
-        QCOMPARE(dumpDatabase(data, "sa"), dumpDefinitions("sa"));
+        QCOMPARE(dumpDatabase(data, "sa"), preparedSa());
         QCOMPARE(dumpDatabase(data, "si"), preparedSi());
         // Prepared now: a third run leaves the folder as it is.
         const QByteArray si = fileBytes(containerPath(data, "si"));
