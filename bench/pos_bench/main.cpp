@@ -22,6 +22,7 @@
 #include "platform/os/clock.h"
 
 #include "bench/peakmemory.h"
+#include "bench/pos_bench/goodsline.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,5 +157,5 @@ int main(int argc, char** argv)
     kv::framework::FormSet::setDefaultSession(nullptr);
     socat.kill();
     socat.waitForFinished(5000);
-    return 0;
+    return benchGoodsLine();
 }

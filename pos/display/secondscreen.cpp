@@ -60,7 +60,14 @@ bool SecondScreen::withTable(const QString& file, const std::function<void(kv::d
         s_.selectSlot(selected);
         return false;
     }
-    work(*c);
+    {
+        // One transaction for the table's rows: a full sync rewrites every row, and a row
+        // written by itself waits for the disk each time.
+        kv::db::Transaction t(s_, {path});
+        work(*c);
+        if (t.ok())
+            t.commit();
+    }
     s_.close(o.alias);
     s_.selectSlot(selected);
     return true;

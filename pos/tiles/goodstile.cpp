@@ -1,6 +1,7 @@
 // pos/tiles/goodstile.cpp
 #include "pos/tiles/goodstile.h"
 
+#include "pos/engine/currencytileengine.h"
 #include "pos/engine/processitemengine.h"
 #include "pos/engine/rentalengine.h"
 #include "pos/engine/salelineengine.h"
@@ -151,6 +152,10 @@ void thobje::Shape3Click()
 
 thobjtax::thobjtax(QWidget* parent, const QString& name) : GoodsTile(parent, name) {}
 
-void thobjtax::Shape3Click() {}
+void thobjtax::Shape3Click()
+{
+    if (SaleHost* h = host())
+        thobjtaxTouch(*h, pgoodno);
+}
 
 } // namespace kv::pos

@@ -117,8 +117,8 @@ public:
     void Shape3Click() override;
 };
 
-// The goods tile of sales in a foreign currency. Its touch is the foreign-currency line of the
-// open sale, which the sales windows of that currency bring; until then a touch does nothing.
+// The goods tile of sales in a foreign currency: a touch adds one unit at the list price,
+// in currency mode also priced in the sale's currency.
 class thobjtax : public GoodsTile
 {
     Q_OBJECT
