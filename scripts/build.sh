@@ -7,4 +7,9 @@ build=${BUILD_DIR:-$root/build}
 san=OFF
 [ "${KV_SANITIZE:-0}" = 1 ] && san=ON
 cmake -S "$root" -B "$build" -DKV_SANITIZE=$san ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j "$(nproc)" -- --no-print-directory
+# Make's folder notes are noise; a folder configured for another generator gets no such flag.
+if [ -f "$build/Makefile" ]; then
+    cmake --build "$build" -j "$(nproc)" -- --no-print-directory
+else
+    cmake --build "$build" -j "$(nproc)"
+fi
