@@ -120,6 +120,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < rows; ++i)
             a.append({Value::text(QStringLiteral("E%1").arg(i, 6, 10, QLatin1Char('0'))),
                       Value::text(QStringLiteral("員工%1").arg(i))});
+        if (!a.finish()) {
+            std::fprintf(stderr, "rows: %s\n", qPrintable(a.error()));
+            return 1;
+        }
         if (!t.commit()) {
             std::fprintf(stderr, "rows: %s\n", qPrintable(t.error()));
             return 1;
