@@ -1,7 +1,6 @@
 // framework/maintenance.cpp
 #include "framework/maintenance.h"
 
-#include "framework/databasecopy.h"
 #include "framework/formset.h"
 
 #include "runtime/globals.h"
@@ -11,6 +10,7 @@
 
 #include "platform/db/container.h"
 #include "platform/db/cursor.h"
+#include "platform/db/databasecopy.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlutil.h"
 #include "platform/os/pathmap.h"
@@ -98,9 +98,9 @@ bool copyDataFolder(const QString& data, const QString& bak, const Container& he
             continue;
         bool ok;
         if (QFileInfo(from).canonicalFilePath() == QFileInfo(held.path()).canonicalFilePath())
-            ok = backupDatabase(held.handle(), to, error);
+            ok = kv::db::copyDatabase(held.handle(), to, error);
         else if (f.endsWith(QStringLiteral(".db")))
-            ok = backupDatabaseFile(from, to, error);
+            ok = kv::db::copyDatabaseFile(from, to, error);
         else
             ok = QFile::copy(from, to) || (*error = QStringLiteral("Cannot copy %1").arg(from), false);
         if (!ok)
@@ -425,7 +425,7 @@ void MaintenancePanel::Scmdbtn3Click()
             }
         }
     }
-    if (!restoreDatabase(staged, held->handle(), &e)) {
+    if (!kv::db::restoreDatabase(staged, held->handle(), &e)) {
         tellFailure(e);
         return;
     }

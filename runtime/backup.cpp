@@ -6,29 +6,20 @@
 #include "runtime/msgbox.h"
 #include "runtime/settingsfile.h"
 
-#include "platform/db/session.h"
-#include "platform/db/sqlutil.h"
+#include "platform/db/databasecopy.h"
 #include "platform/os/clock.h"
 #include "platform/os/pathmap.h"
-#include "platform/os/retry.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <thread>
-#include <vector>
 
 using kv::db::Value;
 
@@ -147,125 +138,6 @@ bool copyPlain(const QString& from, const QString& to, QString* why)
     return ok;
 }
 
-QString sqliteError(sqlite3* db)
-{
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-}
-
-bool execAll(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// The check of one table of the copy (with its tags) on a connection of its own, so that the
-// tables are checked side by side.
-QString checkTable(const QString& file, const QString& table)
-{
-    sqlite3* db = nullptr;
-    QString verdict;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        == SQLITE_OK) {
-        // The check reads the tags, which are ordered by the engine's own text order.
-        kv::db::DataSession::registerFunctions(db);
-        execAll(db, "PRAGMA mmap_size=4294967296");
-        kv::db::sql::Statement st(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kv::db::sql::quoteId(table)));
-        verdict = st.next() ? st.text(0) : st.error();
-    } else {
-        verdict = sqliteError(db);
-    }
-    sqlite3_close_v2(db);
-    return verdict;
-}
-
-QStringList tablesOf(sqlite3* db)
-{
-    QStringList out;
-    kv::db::sql::Statement st(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"));
-    while (st.next())
-        out << st.text(0);
-    return out;
-}
-
-// A database through SQLite's online backup: the copy is one consistent state of the source
-// even while other stations write, and it is checked before it counts. The copy is written
-// without a journal of its own and flushed once at the end: a copy cut short is thrown away
-// with its day folder anyway. The flush runs beside the check of the copy's tables.
-bool copyDatabase(const QString& from, const QString& to, QString* why)
-{
-    sqlite3* src = nullptr;
-    sqlite3* dst = nullptr;
-    auto close = [&] {
-        sqlite3_close_v2(src);
-        sqlite3_close_v2(dst);
-        src = dst = nullptr;
-    };
-    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *why = sqliteError(src);
-        close();
-        return false;
-    }
-    if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
-        *why = sqliteError(dst);
-        close();
-        return false;
-    }
-    execAll(src, "PRAGMA mmap_size=4294967296");
-    execAll(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA mmap_size=4294967296");
-    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-    if (!b) {
-        *why = sqliteError(dst);
-        close();
-        return false;
-    }
-    QElapsedTimer waited;
-    waited.start();
-    int rc = SQLITE_OK;
-    for (int attempt = 0;; ++attempt) {
-        rc = sqlite3_backup_step(b, -1);
-        if (rc == SQLITE_DONE)
-            break;
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < kBusyWaitMs) {
-            kv::os::pauseBeforeRetry(attempt, true);
-            continue;
-        }
-        break;
-    }
-    sqlite3_backup_finish(b);
-    const QStringList tables = rc == SQLITE_DONE ? tablesOf(dst) : QStringList();
-    close();
-    if (rc != SQLITE_DONE) {
-        *why = QString::fromUtf8(sqlite3_errstr(rc));
-        return false;
-    }
-
-    bool synced = false;
-    std::thread flush([&] { synced = syncPath(to, false); });
-    const int width = std::max(1, std::min<int>(8, int(std::thread::hardware_concurrency())));
-    QStringList verdicts(tables.size());
-    std::atomic<int> next{0};
-    std::vector<std::thread> checkers;
-    for (int i = 0; i < std::min<int>(width, int(tables.size())); ++i)
-        checkers.emplace_back([&] {
-            for (int k = next++; k < tables.size(); k = next++)
-                verdicts[k] = checkTable(to, tables.at(k));
-        });
-    for (std::thread& t : checkers)
-        t.join();
-    flush.join();
-    for (int k = 0; k < tables.size(); ++k) {
-        if (verdicts.at(k) != QStringLiteral("ok")) {
-            *why = QStringLiteral("the copy of %1 does not pass its check (%2): %3").arg(from, tables.at(k), verdicts.at(k));
-            return false;
-        }
-    }
-    if (!synced) {
-        *why = QStringLiteral("the copy of %1 could not be flushed to the disk").arg(from);
-        return false;
-    }
-    return true;
-}
-
 bool removeTree(const QString& path)
 {
     QDir d(path);
@@ -304,7 +176,14 @@ bool BackupRun::copyOne(const QString& from, const QString& to, bool database, Q
         *why = QStringLiteral("%1 could not be read").arg(from);
         return false;
     }
-    return database ? copyDatabase(from, to, why) : copyPlain(from, to, why);
+    if (!database)
+        return copyPlain(from, to, why);
+    QString e;
+    if (!kv::db::copyDatabaseFile(from, to, &e, {kBusyWaitMs})) {
+        *why = QStringLiteral("the copy of %1 failed: %2").arg(from, e);
+        return false;
+    }
+    return true;
 }
 
 bool BackupRun::copyFolder(const QString& folder, QString* why)

@@ -16,10 +16,10 @@ namespace kv::runtime {
 //
 // The copy never removes the last good copy first: it fills "<day>.new" and only then puts it
 // in the place of "<day>", so a copy that fails half-way leaves last week's copy whole.
-// Databases are copied through SQLite's online backup, consistent while other stations work,
-// and each copy is checked; other files are checked by their size. Journals, super-journals
-// and lock files are not copied: a hot journal beside a consistent copy would roll that copy
-// back when it is opened, and a lock file holds no data.
+// Databases are copied as one consistent state while other stations work, and each copy is
+// flushed and checked (kv::db::copyDatabaseFile); other files are checked by their size.
+// Journals, super-journals and lock files are not copied: a hot journal beside a consistent
+// copy would roll that copy back when it is opened, and a lock file holds no data.
 //
 // Returns false when it stopped before the copy phase (a setting refused, the drive missing,
 // the root missing and not made, a folder not made). Once the copy phase has begun it returns

@@ -7,7 +7,6 @@
 #include "schema/indexsi.h"
 #include "schema/tablerestore.h"
 
-#include "framework/databasecopy.h"
 #include "framework/formset.h"
 #include "framework/maintenance.h"
 
@@ -17,6 +16,7 @@
 #include "runtime/tables.h"
 
 #include "platform/db/container.h"
+#include "platform/db/databasecopy.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlutil.h"
 #include "platform/os/clock.h"
@@ -132,8 +132,7 @@ bool copyDataFolder(const QString& data, const QString& to, QString* error)
         if (isCompanion(f))
             continue;
         const QString from = dir.filePath(f), target = QDir(to).filePath(f);
-        const bool ok = isDatabaseFile(from) ? kv::framework::backupDatabaseFile(from, target, error) && syncPath(target, false)
-                                             : copyFile(from, target, error);
+        const bool ok = isDatabaseFile(from) ? kv::db::copyDatabaseFile(from, target, error) : copyFile(from, target, error);
         if (!ok) {
             if (error->isEmpty())
                 *error = QStringLiteral("Cannot copy %1").arg(QDir::toNativeSeparators(from));

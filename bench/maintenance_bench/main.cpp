@@ -1,14 +1,13 @@
-// maintenance_bench [WORKDIR]
+// maintenance_bench [WORKDIR] [--backup-only]
 // Builds both databases in WORKDIR (a temporary folder when none is given), fills dayitem with
-// 1,000,000 rows and brcitem with 500,000, then times, each three times, and prints the best of
-// each side by side:
+// 1,000,000 rows and brcitem with 500,000, then times and prints side by side:
 // - the exit backup (backup7, the day folder filled beside the old one and swapped in) against
-//   a plain copy of the same files;
+//   a plain copy of the same files, three runs each in alternating order, their medians;
 // - the data maintenance's structure update from bak (the data folder copied into bak twice
 //   and into a dated folder, both databases built anew beside it, every table filled again
 //   from the copy and reindexed, the new databases put in place) against what the sqlite3
 //   shell does with the same data: a .backup of each database and one INSERT ... SELECT per
-//   table into databases just built empty.
+//   table into databases just built empty, the best of three each.
 #include "runtime/backup.h"
 #include "schema/datamaintenance.h"
 #include "runtime/globals.h"
@@ -34,9 +33,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <vector>
 
 using kv::db::Value;
 
@@ -213,6 +215,12 @@ double structureUpdate(const QString& work)
     return s;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 double backup()
 {
     QElapsedTimer t;
@@ -227,7 +235,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir temp;
-    const QString work = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temp.path();
+    const QString work = argc > 1 && !QString::fromLocal8Bit(argv[1]).startsWith(u'-') ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temp.path();
     QDir().mkpath(work);
     QDir::setCurrent(work);
     kv::runtime::setUi(std::make_unique<QuietUi>());
@@ -271,15 +279,27 @@ int main(int argc, char* argv[])
     std::printf("data folder: %.1f MB (dayitem 1,000,000 rows, brcitem 500,000 rows)\n", double(bytes) / 1e6);
 
     backup(); // the first run makes the root and its day folders
-    double bestCopy = 1e9, bestBackup = 1e9;
+    // Alternating which goes first, so that neither always finds the system's cache and the
+    // disk in the state the other left; the medians are compared.
+    std::vector<double> copies, backups;
+    const QString plain = QDir(work).filePath(QStringLiteral("plain"));
     for (int i = 0; i < 3; ++i) {
-        bestCopy = std::min(bestCopy, plainCopy(work, QDir(work).filePath(QStringLiteral("plain"))));
-        bestBackup = std::min(bestBackup, backup());
+        if (i % 2 == 0) {
+            copies.push_back(plainCopy(work, plain));
+            backups.push_back(backup());
+        } else {
+            backups.push_back(backup());
+            copies.push_back(plainCopy(work, plain));
+        }
+        std::printf("  run %d: plain copy %.3f s, backup7 %.3f s\n", i + 1, copies.back(), backups.back());
     }
-    std::printf("plain copy:  %.3f s\n", bestCopy);
-    std::printf("backup7:     %.3f s  (%.2f times the plain copy; goal 1.5)\n", bestBackup, bestBackup / bestCopy);
+    const double medianCopy = median(copies), medianBackup = median(backups);
+    std::printf("plain copy:  %.3f s (median of %zu)\n", medianCopy, copies.size());
+    std::printf("backup7:     %.3f s  (%.2f times the plain copy; goal 1.5)\n", medianBackup, medianBackup / medianCopy);
     QDir(QDir(work).filePath(QStringLiteral("plain"))).removeRecursively();
     QDir(drive).removeRecursively();
+    if (app.arguments().contains(QStringLiteral("--backup-only")))
+        return 0;
 
     double bestShell = 1e9, bestUpdate = 1e9;
     for (int i = 0; i < 3; ++i) {
