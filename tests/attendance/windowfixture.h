@@ -4,7 +4,7 @@
 // data session as the default one. Pick windows of the employee helper are stand-ins that
 // answer what a test gives them.
 #pragma once
-#include "tests/support/testuiservice.h"
+#include "tests/support/startedprogram.h"
 
 #include "framework/formset.h"
 
@@ -32,23 +32,12 @@ namespace kvtest {
 
 using kv::db::Value;
 
-class AttendanceFolder
+class AttendanceFolder : public StartedProgram
 {
 public:
     AttendanceFolder()
     {
-        old_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        QDir().mkpath(QStringLiteral("kvtools/jpg"));
-        QDir().mkpath(QStringLiteral("temp"));
-        kv::os::PathConfig c;
-        c.toolsFolder = dir_.filePath(QStringLiteral("kvtools"));
-        c.drives.insert(u'C', dir_.path());
-        kv::os::setPathConfig(c);
         auto& g = kv::runtime::globals();
-        g.clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::normaliseSysmarks(g);
         mark(u"", 61, "1");
         mark(u"", 113, "1");
         mark(u"", 31, "0");
@@ -60,19 +49,13 @@ public:
         mark(u"2", 65, "00");
         mark(u"2", 67, "00");
         mark(u"2", 69, "0A");
-        g.set(QStringLiteral("_xTemppath"), Value::text(QStringLiteral("temp\\")));
-        g.set(QStringLiteral("_xPrgver"), Value::text(QStringLiteral("DBF")));
         // Windows take today's date again as they load.
         kv::os::Clock::set(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
         g.set(QStringLiteral("_xToday"), Value::date(QDate(2024, 3, 31)));
-        g.environment().century = true;
-        g.environment().dateLayout = kv::runtime::DateLayout::YearMonthDayDot;
-        auto sink = std::make_unique<kv::runtime::TestUiService>();
-        ui_ = sink.get();
-        kv::runtime::setUi(std::move(sink));
+        dotDates();
         QString e;
-        QVERIFY2(kv::schema::_index(dir_.path(), [](const QString&) {}, &e), qPrintable(e));
-        session = std::make_unique<kv::db::DataSession>(dir_.filePath(QStringLiteral("data")));
+        QVERIFY2(kv::schema::_index(folder(), [](const QString&) {}, &e), qPrintable(e));
+        session = std::make_unique<kv::db::DataSession>(data());
         QVERIFY2(session->isOpen(), qPrintable(session->lastError()));
         kv::framework::FormSet::setDefaultSession(session.get());
         employee(QStringLiteral("E01"), QStringLiteral("00047"), QStringLiteral("S1"), true, QStringLiteral("D1"), QStringLiteral("王小明"));
@@ -85,23 +68,13 @@ public:
     {
         kv::framework::FormSet::setDefaultSession(nullptr);
         session.reset();
-        kv::runtime::setUi(nullptr);
-        kv::runtime::globals().clear();
-        kv::os::Clock::reset();
-        QDir::setCurrent(old_);
     }
-    AttendanceFolder(const AttendanceFolder&) = delete;
-    AttendanceFolder& operator=(const AttendanceFolder&) = delete;
 
     static void mark(QStringView suffix, int pos, const char* chars)
     {
         QVERIFY(kv::runtime::putMark(suffix.toString(), pos, QString::fromUtf8(chars)));
     }
     static void english(bool on) { mark(u"0", 97, on ? "!" : "0"); }
-
-    kv::runtime::TestUiService& ui() { return *ui_; }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString data() const { return dir_.filePath(QStringLiteral("data")); }
 
     // A statement run by a connection of the test's own, as another station would.
     void exec(const QString& sql, const std::vector<Value>& params = {})
@@ -145,13 +118,13 @@ public:
     // A clock file of "card yyyymmdd hhmm" entries.
     QString clockFile(const QString& name, const QStringList& punches) const
     {
-        QFile f(dir_.filePath(name));
+        QFile f(path(name));
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         for (const QString& p : punches) {
             const QStringList parts = p.split(u' ');
             f.write((parts[0] + parts[1] + parts[2] + QStringLiteral("\r\n")).toLatin1());
         }
-        return dir_.filePath(name);
+        return path(name);
     }
     // A document with rows numbered 1 .. n for the employees E01, E02 in turn, ids 1 .. n.
     void document(const QString& tradeno, int rows, int imaxno = -1)
@@ -166,11 +139,6 @@ public:
     }
 
     std::unique_ptr<kv::db::DataSession> session;
-
-private:
-    QTemporaryDir dir_;
-    QString old_;
-    kv::runtime::TestUiService* ui_ = nullptr;
 };
 
 } // namespace kvtest

@@ -1,5 +1,5 @@
 // tests/dialogs/tst_calendar.cpp: the date picker as a user and its callers meet it
-#include "driven.h"
+#include "tests/support/driven.h"
 
 #include "tests/framework/fixture.h"
 #include "tests/support/modaldriver.h"

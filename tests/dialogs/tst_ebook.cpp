@@ -1,5 +1,5 @@
 // tests/dialogs/tst_ebook.cpp: the manual viewer and its list, as a user meets them
-#include "driven.h"
+#include "tests/support/driven.h"
 
 #include "tests/framework/fixture.h"
 

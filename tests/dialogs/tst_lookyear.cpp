@@ -1,5 +1,5 @@
 // tests/dialogs/tst_lookyear.cpp: the year list over its caller's table, as a user picks
-#include "driven.h"
+#include "tests/support/driven.h"
 
 #include "tests/framework/fixture.h"
 

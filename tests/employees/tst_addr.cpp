@@ -12,7 +12,7 @@
 
 #include "schema/addrfill.h"
 
-#include "tests/dialogs/driven.h"
+#include "tests/support/driven.h"
 
 #include "platform/db/big5.h"
 

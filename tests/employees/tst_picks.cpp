@@ -18,7 +18,7 @@
 
 #include "runtime/tempfile.h"
 
-#include "tests/dialogs/driven.h"
+#include "tests/support/driven.h"
 
 #include <QApplication>
 #include <QPushButton>

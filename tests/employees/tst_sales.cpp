@@ -17,7 +17,7 @@
 
 #include "runtime/globals.h"
 
-#include "tests/dialogs/driven.h"
+#include "tests/support/driven.h"
 
 #include <QApplication>
 #include <QImage>

@@ -10,7 +10,7 @@
 #include "framework/menubutton.h"
 #include "framework/textbox.h"
 
-#include "tests/dialogs/driven.h"
+#include "tests/support/driven.h"
 
 #include <QApplication>
 

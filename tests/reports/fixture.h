@@ -2,7 +2,7 @@
 // the settings of a started program, the test message sink and a capturing stand-in of the
 // report driver
 #pragma once
-#include "tests/support/testuiservice.h"
+#include "tests/support/startedprogram.h"
 
 #include "reports/handover.h"
 
@@ -58,37 +58,24 @@ struct Handed
     Value value(const QString& name) const { return values.value(name).value_or(Value()); }
 };
 
-class ReportFolder
+class ReportFolder : public StartedProgram
 {
 public:
     ReportFolder()
     {
-        old_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        for (const char* d : {"kvtools/jpg", "temp", "rpt", "prg"})
+        for (const char* d : {"rpt", "prg"})
             QDir().mkpath(QString::fromLatin1(d));
-        kv::os::PathConfig c;
-        c.toolsFolder = dir_.filePath(QStringLiteral("kvtools"));
-        c.drives.insert(u'C', dir_.path());
-        kv::os::setPathConfig(c);
-
         QString e;
-        QVERIFY2(kv::schema::_index(dir_.path(), [](const QString&) {}, &e), qPrintable(e));
+        QVERIFY2(kv::schema::_index(folder(), [](const QString&) {}, &e), qPrintable(e));
 
         auto& g = kv::runtime::globals();
-        g.clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::normaliseSysmarks(g);
         for (const char* name : {"cPridec", "cQtydec", "cAmodec", "cDaydec", "cPripic", "cQtypic", "cAmopic", "cDaypic"})
             g.declare(QString::fromLatin1(name));
-        g.set(QStringLiteral("_xTemppath"), Value::text(QStringLiteral("temp\\")));
-        g.set(QStringLiteral("_xPrgver"), Value::text(QStringLiteral("DBF")));
         g.set(QStringLiteral("_xTouchmode"), Value::text(QStringLiteral("!")));
         g.set(QStringLiteral("_xTitle"), Value::text(QStringLiteral("測試科技股份有限公司")));
         g.set(QStringLiteral("_xToday"), Value::date(QDate(2024, 5, 20)));
         g.environment().searchPath = {QStringLiteral("rpt"), QStringLiteral("prg")};
-        g.environment().century = true;
-        g.environment().dateLayout = kv::runtime::DateLayout::YearMonthDayDot;
+        dotDates();
         mark(QString(), 31, QStringLiteral("2"));
         mark(QString(), 264, QStringLiteral("2"));
         mark(QString(), 267, QStringLiteral("1"));
@@ -98,14 +85,11 @@ public:
 
         const QDir shipped(QDir(qEnvironmentVariable("KV_SOURCE_DIR")).filePath(QStringLiteral("install/rpt")));
         for (const QString& f : shipped.entryList({QStringLiteral("*.kvr")}, QDir::Files))
-            QFile::copy(shipped.filePath(f), dir_.filePath(QStringLiteral("rpt/") + f));
+            QFile::copy(shipped.filePath(f), path(QStringLiteral("rpt/") + f));
 
-        auto sink = std::make_unique<kv::runtime::TestUiService>();
-        ui_ = sink.get();
-        kv::runtime::setUi(std::move(sink));
-        ui_->onForm(QStringLiteral("xReport2"), [this](const QVariantList& args) { return capture(args); });
+        ui().onForm(QStringLiteral("xReport2"), [this](const QVariantList& args) { return capture(args); });
 
-        session = std::make_unique<kv::db::DataSession>(dir_.filePath(QStringLiteral("data")));
+        session = std::make_unique<kv::db::DataSession>(data());
         QVERIFY2(session->isOpen(), qPrintable(session->lastError()));
         kv::framework::FormSet::setDefaultSession(session.get());
     }
@@ -113,16 +97,8 @@ public:
     {
         kv::framework::FormSet::setDefaultSession(nullptr);
         session.reset();
-        kv::runtime::setUi(nullptr);
-        kv::runtime::globals().clear();
-        kv::os::Clock::reset();
-        QDir::setCurrent(old_);
     }
-    ReportFolder(const ReportFolder&) = delete;
-    ReportFolder& operator=(const ReportFolder&) = delete;
 
-    kv::runtime::TestUiService& ui() { return *ui_; }
-    QString path(const QString& name) const { return dir_.filePath(name); }
     static void mark(const QString& suffix, int pos, const QString& chars) { QVERIFY(kv::runtime::putMark(suffix, pos, chars)); }
     // The shift system: "0" one shift a day, "1" slots.
     static void slot(bool on) { mark(QStringLiteral("2"), 2, on ? QStringLiteral("1") : QStringLiteral("0")); }
@@ -232,9 +208,6 @@ private:
         return QVariant();
     }
 
-    QTemporaryDir dir_;
-    QString old_;
-    kv::runtime::TestUiService* ui_ = nullptr;
     int line_ = 0;
 };
 

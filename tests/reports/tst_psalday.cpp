@@ -1,5 +1,5 @@
 // tests/reports/tst_psalday.cpp: the detail query window as a user works it
-#include "driven.h"
+#include "tests/support/driven.h"
 #include "fixture.h"
 
 #include "reports/psalday.h"

@@ -1,6 +1,6 @@
 // tests/reports/tst_windows.cpp: the attendance card, trial card, flexible-hours and statistics
 // windows as a user works them
-#include "driven.h"
+#include "tests/support/driven.h"
 #include "fixture.h"
 
 #include "reports/pdaycard.h"

@@ -1,7 +1,7 @@
 // tests/shell/tst_funsi.cpp: the login and main-menu window, as a user logs in and clicks
 #include "fixture.h"
 
-#include "tests/dialogs/driven.h"
+#include "tests/support/driven.h"
 
 #include "shell/funsi.h"
 #include "shell/picturekey.h"

@@ -2,7 +2,7 @@
 // and the administrator's login, as a user edits and saves them
 #include "fixture.h"
 
-#include "tests/dialogs/driven.h"
+#include "tests/support/driven.h"
 
 #include "shell/adminlogin.h"
 #include "shell/advmark.h"

@@ -1,4 +1,4 @@
-// tests/dialogs/driven.h: a dialog played by the test once it is on screen (window tests only)
+// tests/support/driven.h: a dialog played by the test once it is on screen (window tests only)
 #pragma once
 #include <QString>
 #include <QTimer>
