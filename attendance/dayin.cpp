@@ -273,10 +273,7 @@ dayin::dayin() : stdforms(QStringLiteral("dayin"))
     number_->setObjectName(QStringLiteral("Fgetkey1"));
     number_->Label1()->setText(localText(QStringLiteral("出勤單號"), QStringLiteral("Document no.")));
     number_->pmainkey = true;
-    number_->pshowselect = QStringLiteral("dayin");
-    number_->pshowkey = QStringLiteral("tradeno");
-    number_->pshoworder = QStringLiteral("dayinn");
-    number_->pshowform = QStringLiteral("seekdayin");
+    kv::framework::lookAttendanceDocuments(*number_);
     number_->Text1()->setFieldWidth(10);
     const char16_t* labels[3][2] = {{u"匯入檔名", u"Import file"}, {u"匯入日期", u"Import date"}, {u"說明", u"Remark"}};
     for (int i = 0; i < 3; ++i) {
@@ -399,10 +396,7 @@ void dayin::buildGrid()
     grid_->setColumnEditor(3, [](QWidget* parent) {
         auto* box = new fw::bgetkey(parent);
         box->setObjectName(QStringLiteral("Text1"));
-        box->pshowselect = QStringLiteral("sales");
-        box->pshowkey = QStringLiteral("salesno");
-        box->pshoworder = QStringLiteral("salesn");
-        box->pshowform = QStringLiteral("seeksales");
+        kv::framework::lookEmployees(*box);
         box->setFieldWidth(10);
         return box;
     });

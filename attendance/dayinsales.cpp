@@ -91,18 +91,12 @@ dayinsales::dayinsales() : stdforms(QStringLiteral("dayinsales"))
     number_ = new fw::fgetkey(f);
     number_->setObjectName(QStringLiteral("Fgetkey1"));
     number_->Label1()->setText(localText(QStringLiteral("出勤單號"), QStringLiteral("Document no.")));
-    number_->pshowselect = QStringLiteral("dayin");
-    number_->pshowkey = QStringLiteral("tradeno");
-    number_->pshoworder = QStringLiteral("dayinn");
-    number_->pshowform = QStringLiteral("seekdayin");
+    kv::framework::lookAttendanceDocuments(*number_);
     number_->Text1()->setFieldWidth(10);
     employee_ = new fw::fgetkey(f);
     employee_->setObjectName(QStringLiteral("Fgetkey2"));
     employee_->Label1()->setText(localText(QStringLiteral("員工代號"), QStringLiteral("Employee")));
-    employee_->pshowselect = QStringLiteral("sales");
-    employee_->pshowkey = QStringLiteral("salesno");
-    employee_->pshoworder = QStringLiteral("salesn");
-    employee_->pshowform = QStringLiteral("seeksales");
+    kv::framework::lookEmployees(*employee_);
     employee_->Text1()->setFieldWidth(10);
     auto* search = makePicture(f, QStringLiteral("Image1"), QStringLiteral("search2.png"), localText(QStringLiteral("查詢"), QStringLiteral("Search")));
     connect(search, &QToolButton::clicked, this, [this] {

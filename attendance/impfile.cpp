@@ -119,10 +119,7 @@ impfile::impfile() : stdforms(QStringLiteral("impfile"))
     const QString tip = localText(QStringLiteral("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"),
                                   QStringLiteral("Double-click to browse, right-click to copy"));
     for (fw::RangeCodeBox* b : {employees_->xbeginno(), employees_->xendno()}) {
-        b->pshowselect = QStringLiteral("sales");
-        b->pshowkey = QStringLiteral("salesno");
-        b->pshoworder = QStringLiteral("salesn");
-        b->pshowform = QStringLiteral("seeksales");
+        kv::framework::lookEmployees(*b);
         b->setToolTip(tip);
     }
     employees_->xbeginno()->pdispvalue = 0;

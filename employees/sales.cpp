@@ -87,10 +87,7 @@ sales::sales() : stdforms(QStringLiteral("sales"))
     shift_ = new kv::framework::fgetkey(form);
     shift_->setObjectName(QStringLiteral("fgetkey2"));
     shift_->Label1()->setText(QStringLiteral("班別代號"));
-    shift_->pshowform = QStringLiteral("seekwt");
-    shift_->pshowselect = QStringLiteral("witem");
-    shift_->pshowkey = QStringLiteral("worktype");
-    shift_->pshoworder = QStringLiteral("witemt");
+    kv::framework::lookShiftRules(*shift_);
     boxes_.insert(QStringLiteral("worktype"), shift_->Text1());
 
     for (const char* c : {"incardno", "deptno", "startdate", "leftdate", "birthdate", "idno", "edu", "schoolname",

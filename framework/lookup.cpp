@@ -26,6 +26,22 @@ namespace kv::framework {
 
 namespace {
 
+void look(LookupSetup& s, const char* form, const char* table, const char* key, const char* tag)
+{
+    s.pshowform = QString::fromLatin1(form);
+    s.pshowselect = QString::fromLatin1(table);
+    s.pshowkey = QString::fromLatin1(key);
+    s.pshoworder = QString::fromLatin1(tag);
+}
+
+} // namespace
+
+void lookEmployees(LookupSetup& setup) { look(setup, "seeksales", "sales", "salesno", "salesn"); }
+void lookShiftRules(LookupSetup& setup) { look(setup, "seekwt", "witem", "worktype", "witemt"); }
+void lookAttendanceDocuments(LookupSetup& setup) { look(setup, "seekdayin", "dayin", "tradeno", "dayinn"); }
+
+namespace {
+
 const QString kWindows = QStringLiteral("WINDOWS");
 const QString kNoShow = QStringLiteral("NOSHOW");
 

@@ -34,6 +34,13 @@ struct LookupSetup
     bool pquickseek = false;                       // `fgetkey`: the index search instead of a query
 };
 
+// The lookups the windows share: the employee picker `seeksales` over `sales.salesno`, the
+// shift-rule picker `seekwt` over `witem.worktype`, the document picker `seekdayin` over
+// `dayin.tradeno`, each with the index tag on its key.
+void lookEmployees(LookupSetup& setup);
+void lookShiftRules(LookupSetup& setup);
+void lookAttendanceDocuments(LookupSetup& setup);
+
 // `fgetkey` (a labelled field) or `bgetkey` (a bare box in a grid column or a range panel).
 enum class LookupKind { Field, Bare };
 

@@ -297,14 +297,6 @@ void PrintWindow::pickDepartment(kv::framework::TextBox* box)
     }
 }
 
-void PrintWindow::employeeLookup(kv::framework::LookupSetup& setup)
-{
-    setup.pshowform = QStringLiteral("seeksales");
-    setup.pshowselect = QStringLiteral("sales");
-    setup.pshowkey = QStringLiteral("salesno");
-    setup.pshoworder = QStringLiteral("salesn");
-}
-
 kv::framework::pchoice_x* PrintWindow::dateRange()
 {
     auto* p = new kv::framework::pchoice_x(form1());
@@ -323,7 +315,7 @@ kv::framework::pchoice_w* PrintWindow::employeeRange()
     p->setObjectName(QStringLiteral("pchoice_w1"));
     p->Slabel1()->setText(QStringLiteral("員工代號 從"));
     for (kv::framework::RangeCodeBox* b : {p->xbeginno(), p->xendno()})
-        employeeLookup(*b);
+        kv::framework::lookEmployees(*b);
     p->xendno()->pdispvalue = 2;
     recordsFocus(p->xbeginno(), QStringLiteral("員工代號 從"));
     recordsFocus(p->xendno(), QStringLiteral("至"));

@@ -96,8 +96,6 @@ protected:
     // The department picture: the pick list `lookdept` over the departments of all employees;
     // a non-blank pick goes into the box, which takes the focus. "查無資料" without employees.
     void pickDepartment(kv::framework::TextBox* box);
-    // An employee lookup over `sales`.
-    static void employeeLookup(kv::framework::LookupSetup& setup);
     // The date range "出勤期間 從" … "至", `pchoice_x1`: the begin box empty, the end box the
     // working date.
     kv::framework::pchoice_x* dateRange();

@@ -107,14 +107,11 @@ psalday::psalday() : PrintWindow(QStringLiteral("psalday"), QStringLiteral("出�
     tradeno_ = new kv::framework::fgetkey(form);
     tradeno_->setObjectName(QStringLiteral("fgetkey2"));
     tradeno_->Label1()->setText(QStringLiteral("出勤單號"));
-    tradeno_->pshowform = QStringLiteral("seekdayin");
-    tradeno_->pshowselect = QStringLiteral("dayin");
-    tradeno_->pshowkey = QStringLiteral("tradeno");
-    tradeno_->pshoworder = QStringLiteral("dayinn");
+    kv::framework::lookAttendanceDocuments(*tradeno_);
     salesno_ = new kv::framework::fgetkey(form);
     salesno_->setObjectName(QStringLiteral("fgetkey1"));
     salesno_->Label1()->setText(QStringLiteral("員工代號"));
-    employeeLookup(*salesno_);
+    kv::framework::lookEmployees(*salesno_);
     salesname_ = new kv::framework::getkey(form);
     salesname_->setObjectName(QStringLiteral("getkey1"));
     salesname_->Label1()->setText(QStringLiteral("員工名稱"));
