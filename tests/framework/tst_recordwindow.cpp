@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,7 +206,7 @@ bool editable(xbrowse* g, int column)
 void installPictures(RecordFolder& f)
 {
     const QString from = qEnvironmentVariable("KV_BINARY_DIR") + QStringLiteral("/install/jpg");
-    QDirIterator it(from, {QStringLiteral("*.jpg"), QStringLiteral("*.bmp")}, QDir::Files);
+    QDirIterator it(from, {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")}, QDir::Files);
     while (it.hasNext()) {
         const QString file = it.next();
         QFile::copy(file, f.path(QStringLiteral("kvtools/jpg/") + QFileInfo(file).fileName()));
@@ -327,6 +328,45 @@ private slots:
         QCOMPARE(t.shownPicture(TouchButton::Top), QStringLiteral("topbtn.jpg"));
         QCOMPARE(t.shownPicture(TouchButton::Save), QStringLiteral("savebtnf.jpg"));
         QCOMPARE(QApplication::focusWidget(), w.resting);
+    }
+
+    // Every picture a window looks up in the folder jpg is drawn by the build, so no button
+    // falls back to its caption. A swipe picture named without extension is shown as
+    // "<name>.jpg" and, disabled, "<name>f.jpg".
+    void windowPictures_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        auto both = [](const QStringList& names) {
+            QStringList out;
+            for (const QString& n : names)
+                out << n + QStringLiteral(".jpg") << n + QStringLiteral("f.jpg");
+            return out;
+        };
+        QTest::newRow("touch bars") << both({"topbtn", "backbtn", "nextbtn", "endbtn", "browbtn", "newbtn", "seabtn", "editbtn",
+                                             "delbtn", "savebtn", "abortbtn", "prnbtn", "closebtn", "showbtn"});
+        QTest::newRow("pointer and grid") << QStringList{"kvtop.bmp", "kvback.bmp", "kvnext.bmp", "kvend.bmp", "kvbrowse.bmp",
+                                                         "kvinst.bmp", "kvcutter.bmp", "kvcopy.bmp"};
+        QTest::newRow("dayin") << QStringList{"calendar.png", "stdbtn.jpg", "calbtn.jpg", "editsbtn.jpg", "realbtn.jpg",
+                                              "idelbtn.jpg", "icopybtn.jpg", "iinsbtn.jpg"};
+        QTest::newRow("dayinsales") << QStringList{"search2.png", "calendar.png", "treadbtn.jpg", "calbtn.jpg", "tsavebtn.jpg",
+                                                   "idelbtn.jpg", "showbtn.jpg", "closebtn.jpg"};
+        QTest::newRow("dayinsfmt") << QStringList{"search2.png", "calendar.png", "keyboard.png", "ok.png", "cancel.png"};
+        QTest::newRow("impfile") << QStringList{"open.png", "search2.png", "calendar.png", "impbtn.jpg", "closebtn.jpg"};
+        QTest::newRow("lookdayin") << QStringList{"top_2.png", "back_2.png", "next_2.png", "bottom_2.png", "ok.png", "cancel.png"};
+        QTest::newRow("brcard") << both({"idelbtn", "copybtn", "iinsert", "imptbtn", "abbtn"}) + QStringList{"calendar.png"};
+        QTest::newRow("pdbrcard") << both({"showbtn", "prnbtn", "prvbtn", "trsbtn", "prtsetbtn", "exportbtn", "closebtn"});
+        QTest::newRow("brcfmt, brcardfl") << both({"seabtn", "kybbtn"}) + QStringList{"calendar.png", "ok.png", "del.png"};
+        QTest::newRow("setimport, swipe lists") << both({"topbtn", "backbtn", "nextbtn", "endbtn"}) + QStringList{"ok.png", "del.png"};
+    }
+    void windowPictures()
+    {
+        QFETCH(QStringList, files);
+        const QDir drawn(qEnvironmentVariable("KV_BINARY_DIR") + QStringLiteral("/install/jpg"));
+        for (const QString& file : files) {
+            const QImage image(drawn.filePath(file));
+            QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(" is not drawn")));
+            QCOMPARE(image.width(), image.height());
+        }
     }
 
     // With login on, the rights walk hides the refused buttons, and their pictures do nothing.
