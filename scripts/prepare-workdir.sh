@@ -23,11 +23,17 @@ for f in "$setup" "$dictionary" "$addresses"; do
         exit 1
     fi
 done
-for d in rpt prg DOC jpg licenses; do
+for d in rpt prg DOC licenses; do
     if [ -d "$root/install/$d" ]; then
         cp -r "$root/install/$d" "$workdir/"
     fi
 done
+# The pictures are drawn at build; the source folder holds only the program that draws them.
+mkdir -p "$workdir/jpg"
+shopt -s nullglob
+pictures=("$build/install/jpg"/*.jpg "$build/install/jpg"/*.png)
+shopt -u nullglob
+[ ${#pictures[@]} -eq 0 ] || cp "${pictures[@]}" "$workdir/jpg/"
 # Both databases, the keyboard dictionary's rows from the build and the sample address tree.
 (cd "$workdir" && "$setup" "$dictionary" "$addresses")
 if [ -f "$root/install/sysinit.ovl" ]; then
