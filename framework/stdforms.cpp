@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace kv::framework {
@@ -87,14 +89,23 @@ void stdforms::applyPlacement(const Placement& placement)
     } else if (placement.kind == Placement::Centred) {
         // Before the main window shows (the start-up's windows) its geometry is no place on
         // the screen: those windows are centred on the screen.
-        QRect area;
-        if (main && main->isVisible())
-            area = main->frameGeometry();
-        else if (QScreen* s = QGuiApplication::primaryScreen())
-            area = s->availableGeometry();
+        // So is a main window smaller than the form (a desktop that did not maximise it): over
+        // it the form's top left would lie off the screen, its title and first rows out of reach.
         const QSize size = form_->frameGeometry().size();
-        if (!area.isEmpty())
-            form_->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+        QRect area;
+        if (main && main->isVisible() && main->width() >= size.width() && main->height() >= size.height())
+            area = main->frameGeometry();
+        else if (QScreen* s = main ? main->screen() : QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        if (!area.isEmpty()) {
+            QPoint at(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+            if (QScreen* s = main ? main->screen() : QGuiApplication::primaryScreen()) {
+                const QRect screen = s->availableGeometry();
+                at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+                at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+            }
+            form_->move(at);
+        }
     }
 }
 

@@ -237,28 +237,36 @@ private slots:
     void placement_data()
     {
         QTest::addColumn<int>("pxytype");
+        QTest::addColumn<QRect>("main");
         QTest::addColumn<QPoint>("at");
-        QTest::newRow("slot 1, pixels") << 1 << QPoint(100 + 40, 50 + 30);
-        QTest::newRow("slot 2, cells") << 2 << QPoint(100 + 16, 50 + 24);
-        QTest::newRow("centred on the main window") << 5 << QPoint(100 + (800 - 300) / 2, 50 + (600 - 200) / 2);
-        QTest::newRow("as designed") << 0 << QPoint(7, 9);
+        const QRect main(100, 50, 800, 600);
+        QTest::newRow("slot 1, pixels") << 1 << main << QPoint(100 + 40, 50 + 30);
+        QTest::newRow("slot 2, cells") << 2 << main << QPoint(100 + 16, 50 + 24);
+        QTest::newRow("centred on the main window") << 5 << main << QPoint(100 + (800 - 300) / 2, 50 + (600 - 200) / 2);
+        // Over a main window smaller than the form, the form would start off the screen: it is
+        // centred on the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("centred on the screen") << 5 << QRect(0, 0, 200, 100)
+                                               << screen.topLeft() + QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2);
+        QTest::newRow("as designed") << 0 << main << QPoint(7, 9);
     }
     // Form1 is placed at the main window's slots, centred over it, or left where it was made.
     void placement()
     {
         QFETCH(int, pxytype);
+        QFETCH(QRect, main);
         QFETCH(QPoint, at);
         kvtest::Fixture f;
         kv::runtime::globals().set(QStringLiteral("_xTop1"), kv::db::Value::number(30));
         kv::runtime::globals().set(QStringLiteral("_xLeft1"), kv::db::Value::number(40));
         kv::runtime::globals().set(QStringLiteral("_xTop2"), kv::db::Value::number(3));
         kv::runtime::globals().set(QStringLiteral("_xLeft2"), kv::db::Value::number(2));
-        QWidget main;
-        main.setObjectName(QStringLiteral("kvmain"));
-        main.setWindowFlags(Qt::FramelessWindowHint);
-        main.setGeometry(100, 50, 800, 600);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget mainWindow;
+        mainWindow.setObjectName(QStringLiteral("kvmain"));
+        mainWindow.setWindowFlags(Qt::FramelessWindowHint);
+        mainWindow.setGeometry(main);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         stdforms w(QStringLiteral("testwin"));
         w.form1()->setGeometry(7, 9, 300, 200);
         w.pxytype = pxytype;
