@@ -11,6 +11,7 @@
 #include "platform/clock/tcpclockreader.h"
 #include "platform/db/big5.h"
 #include "platform/db/cursor.h"
+#include "platform/db/session.h"
 
 #include <QDebug>
 
@@ -113,6 +114,13 @@ bool downloadClocks(kv::db::DataSession& s, ClockReader& reader, const ClockDown
     std::vector<Value> blank;
     for (const kv::db::FieldDef& f : result.fields())
         blank.push_back(f.blank());
+    // One commit for the whole table: a write of its own for each row costs a flush to the disk.
+    kv::db::Transaction batch(s);
+    if (!batch.ok()) {
+        if (error)
+            *error = batch.error();
+        return false;
+    }
     int line = 1;
     for (const QString& text : std::as_const(texts)) {
         const kv::clock::ClockRecord r = kv::clock::parseClockRecord(text);
@@ -126,6 +134,11 @@ bool downloadClocks(kv::db::DataSession& s, ClockReader& reader, const ClockDown
         v[size_t(fStatus)] = Value::text(r.status);
         if (!result.append(v, error))
             return false;
+    }
+    if (!batch.commit()) {
+        if (error)
+            *error = batch.error();
+        return false;
     }
     result.goTop();
     return true;
