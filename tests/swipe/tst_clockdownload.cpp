@@ -184,6 +184,7 @@ private slots:
     void dateRange();
     void emptyAndBrokenDownloads();
     void cancelAndNothingConfigured();
+    void calendarPictures();
     void acknowledgement();
     void endToEnd();
     void recordsComeAgain_data();
@@ -368,6 +369,28 @@ void TestClockDownload::cancelAndNothingConfigured()
     QVERIFY(result.rows().isEmpty());
 }
 
+// Each picture opens the date picker with its own box's date and puts the answer there.
+void TestClockDownload::calendarPictures()
+{
+    ClockFolder w;
+    Shared shared(w);
+    QVariantList asked;
+    w.ui().onForm(QStringLiteral("calendar"), [&](const QVariantList& args) {
+        asked << args.value(0);
+        return QVariant(QDate(2024, 2, 29));
+    });
+    runWindow([&](getworkdata& win) {
+        win.readMode()->option(2)->click();
+        win.toBox()->Text1()->setValue(Value::date(QDate(2024, 3, 9)));
+        win.calendar(1)->click();
+        QCOMPARE(win.toBox()->Text1()->value().toDate(), QDate(2024, 2, 29));
+        QCOMPARE(win.fromBox()->Text1()->value().toDate(), QDate(2024, 3, 31));
+        win.cancelButton()->click();
+    });
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].toDate(), QDate(2024, 3, 9));
+}
+
 // Each clock is told its mark on a connection of its own; one that cannot be told says so.
 void TestClockDownload::acknowledgement()
 {
@@ -433,7 +456,10 @@ void TestClockDownload::endToEnd()
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY2(!f.readAll().contains(kPassword.toUtf8()), qPrintable(file));
         }
-        QVERIFY(QFileInfo::exists(w.path(QStringLiteral("syskvlog.dbf"))));
+        // The window's caption names it in the change log.
+        kv::db::Cursor* log = w.session->openTable(w.path(QStringLiteral("syskvlog.dbf")));
+        QVERIFY(log);
+        QVERIFY(log->locate([](const kv::db::Cursor& c) { return c.field(u"sysname").toText().trimmed() == u"出勤刷卡記錄匯入處理"; }));
     }
     qInstallMessageHandler(previous);
     for (const QString& m : std::as_const(output))
