@@ -47,9 +47,4 @@ void brcardmodule::OpenTables()
             session().openTable(QString::fromLatin1(t));
 }
 
-getworkdata_standin::getworkdata_standin() : stdforms(QStringLiteral("brcardfl"))
-{
-    form1()->setWindowTitle(QStringLiteral("出勤刷卡記錄匯入處理"));
-}
-
 } // namespace kv::swipe

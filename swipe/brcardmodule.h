@@ -23,16 +23,4 @@ private:
     QPushButton* buttons_[4];
 };
 
-// The clock download until it is built: it opens, appends no row and closes, so the import
-// says "S匯入無資料!".
-class getworkdata_standin : public kv::framework::stdforms
-{
-    Q_OBJECT
-public:
-    getworkdata_standin();
-
-protected:
-    void execModal() override {}
-};
-
 } // namespace kv::swipe

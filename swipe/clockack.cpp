@@ -1,7 +1,9 @@
 // swipe/clockack.cpp
 #include "swipe/clockack.h"
 
-#include <QDebug>
+#include "swipe/clockdownload.h"
+
+#include "platform/clock/clockreader.h"
 
 namespace kv::swipe {
 
@@ -26,8 +28,10 @@ void acknowledgeClocks(const QList<ClockMark>& marks)
         installed()(marks);
         return;
     }
-    for (const ClockMark& m : marks)
-        qInfo().noquote() << "brcard: clock" << m.slot << "stored up to record" << m.lastSeq << "(no clock layer to tell)";
+    if (marks.isEmpty())
+        return;
+    std::unique_ptr<kv::clock::ClockReader> own;
+    sendClockMarks(clockReader(&own), marks);
 }
 
 } // namespace kv::swipe

@@ -14,10 +14,11 @@ namespace kv::swipe {
 // leaves the clocks' marks where they were and the records come again.
 using ClockAcknowledger = std::function<void(const QList<ClockMark>& marks)>;
 
-// The program's acknowledgement: the sender installed, or, until the clock download installs
-// the one that reaches the clocks, a line in the program's output and nothing sent.
+// The program's acknowledgement: the sender installed, or else each clock told through the
+// clock layer (sendClockMarks), one connection per clock.
 void acknowledgeClocks(const QList<ClockMark>& marks);
-// The sender the acknowledgement uses (a seam the download and tests set); empty: none.
+// The sender the acknowledgement uses in place of the clock layer (a seam for tests); empty:
+// the clock layer.
 void setClockAcknowledger(ClockAcknowledger acknowledger);
 
 } // namespace kv::swipe

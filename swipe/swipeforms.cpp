@@ -5,6 +5,7 @@
 #include "swipe/brcardfl.h"
 #include "swipe/brcardmodule.h"
 #include "swipe/brcfmt.h"
+#include "swipe/getworkdata.h"
 #include "swipe/importprogram.h"
 #include "swipe/pdbrcard.h"
 #include "swipe/setimport.h"
@@ -30,7 +31,7 @@ void registerSwipeForms(kv::runtime::FormRegistry& forms)
     registerForm<seekbrc>(forms, QStringLiteral("seekbrc"));
     registerForm<lookbrcard>(forms, QStringLiteral("lookbrcard"));
     registerForm<lookbrcardi>(forms, QStringLiteral("lookbrcardi"));
-    registerForm<getworkdata_standin>(forms, QStringLiteral("getworkdata"));
+    registerForm<getworkdata>(forms, QStringLiteral("getworkdata"));
     // The attendance import reads the special clock formats through prg/getimpfile.js, so both
     // imports read them alike.
     forms.add(QStringLiteral("impfile"), [](const QVariantList& args) {

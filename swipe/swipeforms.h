@@ -9,9 +9,9 @@ namespace kv::swipe {
 
 // Registers "brcardmodule", "brcard", "brcardfl", "setimport", "pdbrcard", the search
 // "brcfmt" with its picker "seekbrc" and look windows "lookbrcard" and "lookbrcardi", the
-// stand-in "getworkdata" that closes without rows until the clock download is built, and the
-// attendance import "impfile" again with prg/getimpfile.js as its reader of the special
-// formats (so it must run after the attendance windows' registration).
+// clock download "getworkdata", and the attendance import "impfile" again with
+// prg/getimpfile.js as its reader of the special formats (so it must run after the attendance
+// windows' registration).
 void registerSwipeForms(kv::runtime::FormRegistry& forms);
 
 } // namespace kv::swipe

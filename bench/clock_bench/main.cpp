@@ -1,13 +1,28 @@
 // clock_bench [N]: N records (100,000 unless given) downloaded from the clock simulator on
-// 127.0.0.1 and turned into punches in memory, against the same record lines read from a local
-// file and turned into punches the same way. Goal: the download under 3 s.
+// 127.0.0.1 and turned into punches in memory, then downloaded again by the clock download
+// window's import into the swipe import's result table (3,000 employees to match), against the
+// same record lines read from a local file and turned into punches. Goal: the import into the
+// result table under 3 s. Its data folder is a temporary one, removed at the end.
 #include "platform/clock/clockrecord.h"
 #include "platform/clock/tcpclockreader.h"
 #include "tests/support/clocksim.h"
 
+#include "swipe/clockdownload.h"
+
+#include "runtime/globals.h"
+#include "runtime/init.h"
+#include "runtime/sysmark.h"
+#include "runtime/tempfile.h"
+
+#include "platform/db/cursor.h"
+#include "platform/db/session.h"
+#include "platform/os/pathmap.h"
+#include "schema/index.h"
+
 #include "bench/peakmemory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +91,50 @@ int main(int argc, char* argv[])
     line("clock: LAST over loopback", qint64(fromClock.size()), download);
     line("clock: connect, LAST, parse, disconnect", qint64(fromClock.size()), whole);
 
+    // --- the window's import into the result table ----------------------------------------------
+    double import = 0;
+    qint64 imported = 0;
+    {
+        using kv::db::Value;
+        const QString work = dir.filePath(QStringLiteral("work"));
+        QDir().mkpath(work + QStringLiteral("/temp"));
+        QDir::setCurrent(work);
+        QString e;
+        if (!kv::schema::_index(work, [](const QString&) {}, &e))
+            return std::fprintf(stderr, "%s\n", qPrintable(e)), 1;
+        auto& g = kv::runtime::globals();
+        kv::runtime::declareStartupGlobals();
+        kv::runtime::normaliseSysmarks(g);
+        g.set(QStringLiteral("_xTemppath"), Value::text(QStringLiteral("temp\\")));
+        kv::runtime::putMark(QStringLiteral("5"), 6, QStringLiteral("127.0.0.1").leftJustified(20));
+        kv::runtime::putMark(QStringLiteral("5"), 86, sim.portText().leftJustified(5));
+        kv::runtime::putMark(QStringLiteral("5"), 106, clock.password.leftJustified(8));
+        kv::db::DataSession s(QDir(work).filePath(QStringLiteral("data")));
+        for (int i = 0; i < 3000; ++i)
+            s.exec(QStringLiteral("INSERT INTO sales(salesno, incardno) VALUES(?, ?)"),
+                   {Value::text(QStringLiteral("E%1").arg(i + 1, 4, 10, QLatin1Char('0'))),
+                    Value::text(QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')))});
+        const auto def = s.tableDef(QStringLiteral("brcitem"));
+        kv::db::Cursor* result = s.createTable(kv::os::findPath(kv::runtime::tempfile(QStringLiteral("F"))), def->fields, &e, true);
+        if (!result)
+            return std::fprintf(stderr, "%s\n", qPrintable(e)), 1;
+        kv::swipe::ClockDownloadRequest request;
+        request.mode = 1; // the download above moved no read mark, so every record is unread
+        request.brdate = QDate(2024, 3, 31);
+        std::unique_ptr<kv::clock::ClockReader> own;
+        QList<kv::swipe::ClockMark> marks;
+        QElapsedTimer t;
+        t.start();
+        if (!kv::swipe::downloadClocks(s, kv::swipe::clockReader(&own), request, *result, &marks, &e))
+            return std::fprintf(stderr, "import: %s\n", qPrintable(e)), 1;
+        import = seconds(t);
+        for (bool more = result->goTop(); more; more = result->skip())
+            ++imported;
+        s.close(result->alias());
+        QDir::setCurrent(dir.path());
+    }
+    line("import: clock into the result table", imported, import);
+
     // --- from a local file ---------------------------------------------------------------------
     const QString path = dir.filePath(QStringLiteral("records.txt"));
     {
@@ -103,10 +162,10 @@ int main(int argc, char* argv[])
     }
     line("file: read lines, parse", qint64(fromFile.size()), file);
 
-    const bool same = fromClock.size() == fromFile.size() && fromClock.size() == size_t(n)
+    const bool same = fromClock.size() == fromFile.size() && fromClock.size() == size_t(n) && imported == n
                       && (n == 0 || (fromClock.back().card == fromFile.back().card && fromClock.back().date == fromFile.back().date));
-    std::printf("clock download %.3f s for %d records (goal: under 3 s): %s; the clock at %.1fx the file's time\n", whole, n,
-                whole < 3.0 ? "met" : "MISSED", file > 0 ? whole / file : 0.0);
+    std::printf("clock import %.3f s for %d records (goal: under 3 s): %s; the clock at %.1fx the file's time\n", import, n,
+                import < 3.0 ? "met" : "MISSED", file > 0 ? import / file : 0.0);
     std::printf("both sources gave the same %s; peak memory %ld kB\n", same ? "punches" : "NOTHING ALIKE", peakKb());
     return same ? 0 : 1;
 }

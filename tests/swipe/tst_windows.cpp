@@ -357,11 +357,9 @@ void TestWindows::moduleMenu()
     QCOMPARE(w.ui().formsOpened(), (QStringList{QStringLiteral("advmark"), QStringLiteral("brcard"), QStringLiteral("pdbrcard")}));
     menu.button(3)->click();
     QVERIFY(menu.released());
-    // The download's stand-in closes without rows.
     kv::runtime::FormRegistry forms;
     registerSwipeForms(forms);
     QVERIFY(forms.contains(QStringLiteral("getworkdata")));
-    QVERIFY(!forms.runner(QStringLiteral("getworkdata"))({}).isValid());
 }
 
 void TestWindows::periodReport()
