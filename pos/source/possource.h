@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/db/value.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,14 @@ public:
     // by `orderBy` with blanks first (last), ties in table order.
     bool rows(const QString& table, const SourceKeys& keys, const QStringList& columns, std::vector<SourceRow>* out,
               const QString& orderBy = QString(), bool descending = false);
+
+    // Locally, for each key value, what `first` on that one key would read, by one statement
+    // for them all: the value's first row in the host cursor's order, or a row not found. Only
+    // where `first` reads the table as stored (a plain table cursor, no filter, no pending
+    // changes); a value two rows share is left out, for `first` to read. False when the batch
+    // cannot stand for `first` (the caller reads one by one) or on the server.
+    bool firstOfEach(const QString& table, const QString& keyColumn, const QStringList& values,
+                     const QStringList& columns, QHash<QString, SourceRow>* out);
 
     // A test seam: the k-th server statement from now on is refused, as a server that has
     // lost a table refuses it; 0 switches it off.
