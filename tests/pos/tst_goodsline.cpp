@@ -241,6 +241,39 @@ private slots:
         QCOMPARE(h->field(u"taxamount0").toDouble(), zero);
     }
 
+    // Each line's goods are read as the host's goods cursor shows them: the first row of a code
+    // in its order, through its filter, also when the touch reads the whole sale's at once.
+    void taxReadsTheHostsGoods_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<double>("taxable");
+        QTest::addColumn<QString>("last"); // the last line's goods
+        QTest::newRow("first of two rows of a code") << "" << 0.0 << "U";
+        // U does not pass the filter: no line of it.
+        QTest::newRow("through the cursor's filter") << "notaxmk = 0" << 100.0 << "T";
+    }
+    void taxReadsTheHostsGoods()
+    {
+        QFETCH(QString, filter);
+        QFETCH(double, taxable);
+        QFETCH(QString, last);
+        PosFixture f;
+        PosFixture::mark(QStringLiteral("6"), 41, QStringLiteral("1"));
+        f.goods(QStringLiteral("T"), QStringLiteral("甲"), 100, {{QStringLiteral("notaxmk"), Value::number(1)}});
+        f.goods(QStringLiteral("T"), QStringLiteral("甲"), 100);
+        f.goods(QStringLiteral("U"), QStringLiteral("乙"), 50, {{QStringLiteral("notaxmk"), Value::number(1)}});
+        f.sale(QStringLiteral("S1"));
+        TestHost host(*f.session);
+        host.open(QStringLiteral("S1"));
+        if (!filter.isEmpty())
+            QVERIFY(f.session->cursor(QStringLiteral("goods"))->setFilter(filter));
+        QVERIFY(goodsLineTouch(host, QStringLiteral("T"), P));
+        QVERIFY(goodsLineTouch(host, QStringLiteral("U"), P));
+        QCOMPARE(f.session->cursor(QStringLiteral("outp_v"))->field(u"taxamount").toDouble(), taxable);
+        // The goods cursor ends on the last line's goods, as a read per line leaves it.
+        QCOMPARE(f.session->cursor(QStringLiteral("goods"))->field(u"goodno").toText().trimmed(), last);
+    }
+
     // Readings of 0 are tried again; the tare comes off the first weight; the weight text is
     // the catties and taels of the last answer.
     void scale_data()
