@@ -414,6 +414,45 @@ private slots:
         QCOMPARE(saleLines(*f.session).size(), size_t(3));
     }
 
+    // Dialogs that are cancelled: `lookpgood` answering nothing sells the touched goods;
+    // `bomadd` adding no line leaves the raised key used up and no line at it.
+    void cancelledDialogs()
+    {
+        PosFixture f;
+        PosFixture::mark(QStringLiteral("7"), 66, QStringLiteral("1"));
+        PosFixture::mark(QString(), 399, QStringLiteral("!"));
+        f.goods(QStringLiteral("B1"), QStringLiteral("啤酒"), 50);
+        f.goods(QStringLiteral("B6"), QStringLiteral("啤酒六入"), 280, {{QStringLiteral("pgoodno"), Value::text(QStringLiteral("B1"))}});
+        f.goods(QStringLiteral("K1"), QStringLiteral("禮盒"), 500, {{QStringLiteral("bommark"), Value::number(1)}});
+        f.sale(QStringLiteral("S1"), 2);
+        TestHost host(*f.session);
+        host.open(QStringLiteral("S1"));
+        int looks = 0, boms = 0;
+        kv::runtime::ui().forms().add(QStringLiteral("lookpgood"), [&](const QVariantList&) {
+            ++looks;
+            return looks == 1 ? QVariant() : QVariant(QStringLiteral("  "));
+        });
+        kv::runtime::ui().forms().add(QStringLiteral("bomadd"), [&](const QVariantList&) {
+            ++boms;
+            return QVariant();
+        });
+        QVERIFY(goodsLineTouch(host, QStringLiteral("B1"), P));
+        QVERIFY(goodsLineTouch(host, QStringLiteral("B1"), P));
+        QCOMPARE(looks, 2);
+        const std::vector<Line> lines = saleLines(*f.session);
+        QCOMPARE(lines.size(), size_t(2));
+        QCOMPARE(lines[1].goodno.trimmed(), QStringLiteral("B1"));
+        QCOMPARE(lines[1].price, 50.0);
+        QCOMPARE(imaxno(*f.session), qint64(4));
+
+        QVERIFY(goodsLineTouch(host, QStringLiteral("K1"), P));
+        QCOMPARE(boms, 1);
+        QCOMPARE(saleLines(*f.session).size(), size_t(2));
+        QCOMPARE(imaxno(*f.session), qint64(5));
+        QCOMPARE(host.number(QStringLiteral("stextbox8")), 2.0);
+        QCOMPARE(host.number(QStringLiteral("getkey6")), 100.0);
+    }
+
     // Layout "0" in bytes: the name full-width in 30 columns with the quantity line, then the
     // subtotal; layout "1" PRICE/TOTAL with the total in full; "2" the price display; "5"
     // nothing at all.
