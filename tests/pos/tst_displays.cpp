@@ -9,6 +9,7 @@
 #include "pos/display/displaytext.h"
 #include "pos/display/scale.h"
 #include "pos/display/serialportcontrol.h"
+#include "pos/engine/goodslineengine.h"
 #include "pos/engine/salelineengine.h"
 
 #include "runtime/globals.h"
@@ -228,6 +229,31 @@ private slots:
         QCOMPARE(got.mid(31, 30), big5(QStringLiteral("小計:") + QString(23, u' ') + QStringLiteral("25")));
         QVERIFY(!pole->PortOpen());
         QCOMPARE(pole->Handshaking(), 1);
+    }
+
+    // Over socat: a line tile (thobjp's engine) with layout "1" sends its PRICE/TOTAL frame
+    // to the host's `pdispport` in one piece, and closes the port after it.
+    void lineTilePoleOverSerial()
+    {
+        SocatPair pair;
+        QVERIFY2(pair.ok, "socat did not make its pair: run scripts/install-deps.sh");
+        QSerialPort far;
+        QVERIFY(pair.openB(far));
+        PosFixture f;
+        kv::runtime::globals().assign(QStringLiteral("_xComport2"), Value::text(pair.a), kv::runtime::Scope::Global);
+        PosFixture::mark(QString(), 300, QStringLiteral("1"));
+        PosFixture::mark(QString(), 387, QStringLiteral("1"));
+        f.goods(QStringLiteral("G1"), QStringLiteral("紅茶"), 30);
+        f.sale(QStringLiteral("S1"));
+        TestHost host(*f.session);
+        host.props[QStringLiteral("pdispport")] = 2;
+        host.open(QStringLiteral("S1"));
+        kv::pos::SerialPortControl* pole = host.control(QStringLiteral("kvmscom"));
+        pole->setLine(kv::pos::makeSystemSerialLine());
+        QVERIFY(kv::pos::goodsLineTouch(host, QStringLiteral("G1"), kv::pos::GoodsTileKind::Plain));
+        const QByteArray got = SocatPair::read(far, 41);
+        QCOMPARE(got, QByteArray("\x0cPRICE:            30TOTAL:            30"));
+        QVERIFY(!pole->PortOpen());
     }
 
     // Over socat: the 8-digit display on the open `kvmscom2` shows the unit price with lamp 1.
