@@ -61,11 +61,6 @@ public:
     // every column. False when the read failed (a server statement refused); a read that finds
     // nothing succeeds with a row that is not found.
     bool first(const QString& table, const SourceKeys& keys, const QStringList& columns, SourceRow* row);
-    // Every row whose key columns equal the values, in table order, or ascending (descending)
-    // by `orderBy` with blanks first (last), ties in table order.
-    bool rows(const QString& table, const SourceKeys& keys, const QStringList& columns, std::vector<SourceRow>* out,
-              const QString& orderBy = QString(), bool descending = false);
-
     // Locally, for each key value, what `first` on that one key would read, by one statement
     // for them all: the value's first row in the host cursor's order, or a row not found. Only
     // where `first` reads the table as stored (a plain table cursor, no filter, no pending
@@ -73,6 +68,11 @@ public:
     // cannot stand for `first` (the caller reads one by one) or on the server.
     bool firstOfEach(const QString& table, const QString& keyColumn, const QStringList& values,
                      const QStringList& columns, QHash<QString, SourceRow>* out);
+
+    // Every row whose key columns equal the values, in table order, or ascending (descending)
+    // by `orderBy` with blanks first (last), ties in table order.
+    bool rows(const QString& table, const SourceKeys& keys, const QStringList& columns, std::vector<SourceRow>* out,
+              const QString& orderBy = QString(), bool descending = false);
 
     // A test seam: the k-th server statement from now on is refused, as a server that has
     // lost a table refuses it; 0 switches it off.
