@@ -7,6 +7,7 @@
 
 #include "pos/display/customerdisplay.h"
 #include "pos/display/displaytext.h"
+#include "pos/display/orderingdisplay.h"
 #include "pos/display/scale.h"
 #include "pos/display/serialportcontrol.h"
 #include "pos/engine/goodslineengine.h"
@@ -88,6 +89,60 @@ private slots:
         QCOMPARE(*got, rows);
         for (const QString& r : *got)
             QVERIFY(kv::db::big5Width(r) == width || kv::db::big5Width(r) == 2 * width || kv::db::big5Width(r) == width / 2);
+    }
+
+    // The ordering screen's own layouts (position 396, text layout 367): rows of the tiles'
+    // shape where they agree, its own framing of the full-width name and of PRICE/TOTAL, and
+    // narrow widths whose blank counts go below 0.
+    void orderingLayouts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("rows"); // empty: nothing sent
+        const QString sp = QStringLiteral("　");
+        QTest::newRow("one-byte, 30")
+            << "0" << "0" << 30
+            << QStringList{QStringLiteral("可樂") + QString(12, u' ') + QStringLiteral("X    1      25"),
+                           QStringLiteral("小計:") + QString(21, u' ') + QStringLiteral("1234")};
+        QTest::newRow("one-byte, 10: no name")
+            << "0" << "0" << 10 << QStringList{QStringLiteral("X    1    "), QStringLiteral("小計: 1234")};
+        QTest::newRow("full-width, 30")
+            << "0" << "1" << 30
+            << QStringList{QStringLiteral("可樂") + sp.repeated(13), QStringLiteral("Ｘ　　　　１　　　　　　　２５"),
+                           QStringLiteral("小計：") + sp.repeated(8) + QStringLiteral("１２３４")};
+        QTest::newRow("full-width, 20: blank counts at 0")
+            << "0" << "1" << 20
+            << QStringList{QStringLiteral("可樂") + sp.repeated(8), QStringLiteral("Ｘ　　　　１　　　　"),
+                           QStringLiteral("小計：") + sp.repeated(3) + QStringLiteral("１２３４")};
+        QTest::newRow("name over two widths, 30")
+            << "0" << "2" << 30
+            << QStringList{QStringLiteral("可樂") + sp.repeated(13) + QString(30, u' '),
+                           QStringLiteral("Ｘ　　　　１　　　　　　　２５"),
+                           QStringLiteral("小計：") + sp.repeated(8) + QStringLiteral("１２３４")};
+        QTest::newRow("PRICE/TOTAL, 20")
+            << "1" << "0" << 20
+            << QStringList{QStringLiteral("PRICE:") + QString(12, u' ') + QStringLiteral("25"),
+                           QStringLiteral("TOTAL:") + QString(10, u' ') + QStringLiteral("1234")};
+        QTest::newRow("PRICE/TOTAL, the total's blanks on half")
+            << "1" << "1" << 20
+            << QStringList{QStringLiteral("PRICE:") + QString(12, u' ') + QStringLiteral("25"), QStringLiteral("TOTAL:1234")};
+        QTest::newRow("PRICE/TOTAL, two widths after the total, 10")
+            << "1" << "2" << 10
+            << QStringList{QStringLiteral("PRICE:  25"), QStringLiteral("TOTAL:1234") + QString(20, u' ')};
+        QTest::newRow("price display") << "2" << "0" << 30 << QStringList{};
+        QTest::newRow("unknown text layout") << "0" << "7" << 30 << QStringList{};
+    }
+    void orderingLayouts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QStringList, rows);
+        const auto got = kv::pos::orderingPoleRows(layout.at(0), text.at(0), width, cola(), SaleDecimals{});
+        QCOMPARE(got.has_value(), !rows.isEmpty());
+        if (got)
+            QCOMPARE(*got, rows);
     }
 
     void unknownLayout()
