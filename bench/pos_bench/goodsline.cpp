@@ -1,6 +1,6 @@
 // The line engine's touch (thobjp) on a sale of 499 lines over 10,000 goods with the per-goods
-// tax and the second screen's full sync on, so that the touch reads the goods of every line
-// twice (tax, mirror name) and rewrites every mirror row; beside it, in the same run, the
+// tax and the second screen's full sync on, so that the touch needs the goods of every line
+// (tax, mirror name) and rewrites every mirror row; beside it, in the same run, the
 // anchor: one select of the 500 lines, 500 indexed goods reads and 500 mirror writes in one
 // transaction.
 #include "bench/pos_bench/goodsline.h"
@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using kv::db::Value;
@@ -105,40 +106,51 @@ int benchGoodsLine()
             return fail(QStringLiteral("the sale holds %1 lines").arg(lines ? lines->recCount() : 0));
     }
 
-    // The anchor.
-    QElapsedTimer t;
-    t.start();
-    kv::db::Cursor* rows = session.query(QStringLiteral("SELECT goodno, tradeqty FROM opitem WHERE tradeno = 'S1'"), {},
-                                         QStringLiteral("benchlines"));
-    if (!rows)
-        return fail(session.lastError());
-    kv::pos::PosSource src(session, false);
+    // The anchor, twice: the first run pays for reading the goods cursor's rows into its buffer
+    // (a touch that read its goods one by one used to pay that for it), the second finds them
+    // read. The touch is held to the lower.
     double names = 0;
     qint64 count = 0;
-    for (bool more = rows->goTop() && !rows->eof(); more; more = rows->skip() && !rows->eof()) {
-        kv::pos::SourceRow g;
-        src.first(QStringLiteral("goods"), {{QStringLiteral("goodno"), Value::text(rows->field(0).toText())}},
-                  {QStringLiteral("goodname")}, &g);
-        names += g.text(QStringLiteral("goodname")).size();
-        ++count;
-    }
-    {
-        kv::db::DataSession s;
-        kv::db::Cursor* mirror = s.openTable(dir.filePath(QStringLiteral("scr2_datai.dbf")));
-        if (!mirror)
-            return fail(QStringLiteral("no mirror"));
-        kv::db::Transaction tx(s);
-        for (bool more = mirror->goTop() && !mirror->eof(); more; more = mirror->skip() && !mirror->eof())
-            mirror->replace(QStringLiteral("tradeqty"), Value::number(2));
-        tx.commit();
-    }
-    const double anchor = t.nsecsElapsed() / 1e6;
+    auto anchorRun = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        kv::db::Cursor* rows = session.query(QStringLiteral("SELECT goodno, tradeqty FROM opitem WHERE tradeno = 'S1'"), {},
+                                                 QStringLiteral("benchlines"));
+        if (!rows)
+            return -1;
+        kv::pos::PosSource src(session, false);
+        for (bool more = rows->goTop() && !rows->eof(); more; more = rows->skip() && !rows->eof()) {
+            kv::pos::SourceRow g;
+            src.first(QStringLiteral("goods"), {{QStringLiteral("goodno"), Value::text(rows->field(0).toText())}},
+                      {QStringLiteral("goodname")}, &g);
+            names += g.text(QStringLiteral("goodname")).size();
+            ++count;
+        }
+        {
+            kv::db::DataSession s;
+            kv::db::Cursor* mirror = s.openTable(dir.filePath(QStringLiteral("scr2_datai.dbf")));
+            if (!mirror)
+                return -1;
+            kv::db::Transaction tx(s);
+            for (bool more = mirror->goTop() && !mirror->eof(); more; more = mirror->skip() && !mirror->eof())
+                mirror->replace(QStringLiteral("tradeqty"), Value::number(2));
+            tx.commit();
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
+        session.close(QStringLiteral("benchlines"));
+        return ms;
+    };
+    const double cold = anchorRun();
+    const double warm = anchorRun();
+    if (cold < 0 || warm < 0)
+        return fail(QStringLiteral("the anchor failed: %1").arg(session.lastError()));
+    const double anchor = std::min(cold, warm);
     std::printf("thobjp touch on a 500-line sale over 10,000 goods (tax per goods, full sync): %.2f ms "
                 "(goal under 50 ms: %s)\n",
                 touch, touch < 50 ? "met" : "missed");
-    std::printf("anchor (select of %lld lines, 500 goods reads, 500 mirror writes): %.2f ms; the touch is %.1f times it "
-                "(goal within 4: %s)\n",
-                qint64(count), anchor, touch / anchor, touch <= 4 * anchor ? "met" : "missed");
+    std::printf("anchor (select of %lld lines, 500 goods reads, 500 mirror writes): %.2f ms (first run %.2f ms); the "
+                "touch is %.1f times it (goal within 4: %s)\n",
+                qint64(count / 2), anchor, cold, touch / anchor, touch <= 4 * anchor ? "met" : "missed");
     kv::framework::FormSet::setDefaultSession(nullptr);
     QDir::setCurrent(old);
     return names > 0 ? 0 : 1;

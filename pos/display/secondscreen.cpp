@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 using kv::db::Value;
@@ -55,6 +56,9 @@ bool SecondScreen::withTable(const QString& file, const std::function<void(kv::d
     o.mode = kv::db::OpenMode::Shared;
     o.alias = kv::runtime::uniqueName();
     o.inNewSlot = true;
+    // Buffered: a row goes to the file in one statement with the fields that changed, and not
+    // at all when none did.
+    o.buffering = kv::db::Buffering::Table;
     kv::db::Cursor* c = s_.openTable(path, o);
     if (!c) {
         s_.selectSlot(selected);
@@ -62,10 +66,11 @@ bool SecondScreen::withTable(const QString& file, const std::function<void(kv::d
     }
     {
         // One transaction for the table's rows: a full sync rewrites every row, and a row
-        // written by itself waits for the disk each time.
+        // written by itself waits for the disk each time. The peer only reads these tables, so
+        // the rows are written as this touch has them.
         kv::db::Transaction t(s_, {path});
         work(*c);
-        if (t.ok())
+        if (c->tableUpdate(true, true) && t.ok())
             t.commit();
     }
     s_.close(o.alias);
@@ -111,13 +116,20 @@ bool SecondScreen::syncLines(const std::vector<ScreenLine>& lines)
         const int pk = c.fieldIndex(u"pkno");
         if (pk < 0)
             return;
+        // Each key's first row, found once rather than by a search per line.
+        QHash<qint64, qint64> rowOf;
+        for (bool more = c.goTop() && !c.eof(); more; more = c.skip() && !c.eof())
+            if (const qint64 k = c.field(pk).toInt(); !rowOf.contains(k))
+                rowOf.insert(k, c.recno());
         QSet<qint64> keys;
         for (const ScreenLine& l : lines) {
             keys.insert(l.pkno);
-            if (!findKey(c, pk, l.pkno)) {
+            const auto at = rowOf.constFind(l.pkno);
+            if (at == rowOf.constEnd() || !c.go(*at)) {
                 if (!c.appendBlank())
                     return;
                 c.replace(pk, Value::integer(l.pkno));
+                rowOf.insert(l.pkno, c.recno());
             }
             writeFields(c, l.fields);
         }

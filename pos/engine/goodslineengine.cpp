@@ -20,6 +20,7 @@
 #include "platform/os/pathmap.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -59,11 +60,13 @@ private:
     QString goodsName(const QString& goodno)
     {
         SourceRow r;
-        if (!src_.first(table(QStringLiteral("goods")), {{QStringLiteral("goodno"), Value::text(goodno)}},
-                        {QStringLiteral("goodname")}, &r))
+        if (!goodsRead(goodno, {QStringLiteral("goodname")}, &r))
             return QString();
         return r.value(QStringLiteral("goodname")).toText();
     }
+    bool goodsRead(const QString& goodno, const QStringList& columns, SourceRow* row);
+    void prefetchGoods();
+    void settleGoods();
     std::optional<QString> resolve(const QString& code);
     std::optional<QString> variant(const QString& code);
     bool weighing(const SourceRow& goods) const;
@@ -80,7 +83,69 @@ private:
     SaleDecimals dec_;
     bool english_;
     QString word_;
+    // The host's own goods rows read in this touch, by code, with the columns of both of its
+    // passes over the lines (tax, second-screen names); the touch writes no goods.
+    QHash<QString, SourceRow> goodsRows_;
+    QString goodsWanted_, goodsAt_; // the row last asked for, the row the goods cursor is on
 };
+
+const QStringList& keptGoodsColumns()
+{
+    static const QStringList c{QStringLiteral("goodname"), QStringLiteral("notaxmk"), QStringLiteral("staxmk"),
+                               QStringLiteral("stax"),     QStringLiteral("shmark"),  QStringLiteral("zmark")};
+    return c;
+}
+
+// Locally each line's goods row is read once per touch, not once per pass: on a long sale the
+// reads were nearly all of a touch. The server path reads as before (its statements are
+// counted). Columns a table lacks read null either way on the host's cursor.
+bool GoodsTouch::goodsRead(const QString& goodno, const QStringList& columns, SourceRow* row)
+{
+    const QString goods = QStringLiteral("goods");
+    const bool keep = !server_ && s_.cursor(goods)
+        && std::all_of(columns.begin(), columns.end(), [](const QString& c) { return keptGoodsColumns().contains(c); });
+    if (!keep)
+        return src_.first(table(goods), {{QStringLiteral("goodno"), Value::text(goodno)}}, columns, row);
+    if (const auto it = goodsRows_.constFind(goodno); it != goodsRows_.constEnd()) {
+        *row = *it;
+        goodsWanted_ = goodno;
+        return true;
+    }
+    if (!src_.first(goods, {{QStringLiteral("goodno"), Value::text(goodno)}}, keptGoodsColumns(), row))
+        return false; // refused before the cursor moved
+    goodsWanted_ = goodsAt_ = goodno;
+    goodsRows_.insert(goodno, *row);
+    return true;
+}
+
+// The goods of every line in one statement where that reads what one read per line would.
+void GoodsTouch::prefetchGoods()
+{
+    if (server_ || !s_.cursor(QStringLiteral("goods")))
+        return;
+    QStringList codes;
+    const int g = lines_.cursor().fieldIndex(u"goodno");
+    lines_.forEach([&] {
+        const QString code = kv::db::rtrim(lines_.cursor().field(g).toText());
+        if (!goodsRows_.contains(code))
+            codes << code;
+    });
+    QHash<QString, SourceRow> rows;
+    if (src_.firstOfEach(QStringLiteral("goods"), QStringLiteral("goodno"), codes, keptGoodsColumns(), &rows))
+        goodsRows_.insert(rows);
+}
+
+// A read moves the host's goods cursor; it ends on the row the last read asked for, as when
+// every read went to the table.
+void GoodsTouch::settleGoods()
+{
+    if (goodsWanted_ != goodsAt_) {
+        SourceRow r;
+        src_.first(QStringLiteral("goods"), {{QStringLiteral("goodno"), Value::text(goodsWanted_)}},
+                   {QStringLiteral("goodno")}, &r);
+        goodsAt_ = goodsWanted_;
+    }
+}
 
 std::optional<QString> GoodsTouch::resolve(const QString& code)
 {
@@ -372,14 +437,18 @@ bool GoodsTouch::finish(qint64 key)
     const bool perGoods = markIs(QStringLiteral("6"), 41, u'1');
     InvoiceAmounts inv{amount, 0};
     if (perGoods) {
+        // One read transaction for the pass: a statement of its own takes and gives back the
+        // database's read lock each time, which was a third of a long sale's pass.
+        kv::db::Transaction reading(s_);
+        prefetchGoods();
         const bool ok = perGoodsAmounts(
             lines_, dec_.amo,
             [&](const QString& goodno, TaxFlags* f) {
                 SourceRow r;
-                if (!src_.first(table(QStringLiteral("goods")), {{QStringLiteral("goodno"), Value::text(goodno)}},
-                                {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                                 QStringLiteral("shmark"), QStringLiteral("zmark")},
-                                &r))
+                if (!goodsRead(goodno,
+                               {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
+                                QStringLiteral("shmark"), QStringLiteral("zmark")},
+                               &r))
                     return false;
                 *f = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
                       int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
@@ -387,7 +456,10 @@ bool GoodsTouch::finish(qint64 key)
                 return true;
             },
             amountOf, &inv);
+        if (reading.ok())
+            reading.commit();
         if (!ok) {
+            settleGoods();
             kv::runtime::msgbox(kNoChannel);
             return false;
         }
@@ -442,6 +514,7 @@ bool GoodsTouch::finish(qint64 key)
         if (!at || !lines_.goToKey(current))
             lines_.goLast();
     }
+    settleGoods();
 
     // 17. End hook.
     if (markIs(QStringLiteral("6"), 33, u'1')

@@ -10,6 +10,7 @@
 #include "platform/db/sqlutil.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 
@@ -200,6 +201,72 @@ bool PosSource::localFirst(const QString& table, const SourceKeys& keys, const Q
             row->add(name, i < 0 ? Value() : c.field(i));
         }
     }
+    return true;
+}
+
+bool PosSource::firstOfEach(const QString& table, const QString& keyColumn, const QStringList& values,
+                            const QStringList& columns, QHash<QString, SourceRow>* out)
+{
+    out->clear();
+    if (server_ || columns.isEmpty() || !check(table, {{keyColumn, Value()}}, columns, QString()))
+        return false;
+    kv::db::Cursor* c = session_.cursor(table);
+    if (c && (c->kind() != kv::db::Cursor::Kind::Table || c->tableName().compare(table, Qt::CaseInsensitive) != 0
+              || !c->filter().trimmed().isEmpty() || c->hasChanges()))
+        return false;
+    // Ties go to the cursor's order, so a value matched twice is left to `first`.
+    QStringList distinct;
+    for (const QString& v : values)
+        distinct << kv::db::rtrim(v);
+    distinct.removeDuplicates();
+    constexpr int kChunk = 400;
+    QSet<QString> twice;
+    for (qsizetype from = 0; from < distinct.size(); from += kChunk) {
+        const QStringList part = distinct.mid(from, kChunk);
+        std::vector<Value> params;
+        QStringList marks;
+        for (const QString& v : part) {
+            params.push_back(Value::text(v));
+            marks << QStringLiteral("(?)");
+        }
+        QStringList cols;
+        for (const QString& col : columns)
+            cols << QStringLiteral("g.") + col;
+        // The key is compared by the column's own rules, as `first` compares it; each match
+        // comes back beside the value asked for. The values lead the join, so that each is
+        // looked up by the table's tag rather than the table scanned in record order.
+        const QString sql = QStringLiteral("WITH k(v) AS (VALUES %1) SELECT k.v, %2 FROM k CROSS JOIN %3 g ON g.%4 = k.v "
+                                           "ORDER BY g._recno")
+                                .arg(marks.join(u','), cols.join(u", "), table, keyColumn);
+        SelectionKeeper keep(session_);
+        session_.selectSlot(0);
+        const QString alias = kv::runtime::tempfile(QStringLiteral("C"));
+        QString e;
+        kv::db::Cursor* result = session_.query(sql, params, alias, &e);
+        if (!result) {
+            error_ = e;
+            out->clear();
+            return false;
+        }
+        for (bool more = result->goTop() && !result->eof(); more; more = result->skip() && !result->eof()) {
+            const QString v = kv::db::rtrim(result->field(0).toText());
+            if (out->contains(v)) {
+                twice.insert(v);
+                continue;
+            }
+            SourceRow r;
+            r.setFound(true);
+            for (int i = 0; i < columns.size(); ++i)
+                r.add(columns[i], result->field(i + 1));
+            out->insert(v, r);
+        }
+        session_.close(alias);
+        for (const QString& v : part)
+            if (!out->contains(v))
+                out->insert(v, SourceRow());
+    }
+    for (const QString& v : twice)
+        out->remove(v);
     return true;
 }
 

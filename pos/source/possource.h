@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/db/value.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,14 @@ public:
     // every column. False when the read failed (a server statement refused); a read that finds
     // nothing succeeds with a row that is not found.
     bool first(const QString& table, const SourceKeys& keys, const QStringList& columns, SourceRow* row);
+    // Locally, for each key value, what `first` on that one key would read, by one statement
+    // for them all: the value's first row in the host cursor's order, or a row not found. Only
+    // where `first` reads the table as stored (a plain table cursor, no filter, no pending
+    // changes); a value two rows share is left out, for `first` to read. False when the batch
+    // cannot stand for `first` (the caller reads one by one) or on the server.
+    bool firstOfEach(const QString& table, const QString& keyColumn, const QStringList& values,
+                     const QStringList& columns, QHash<QString, SourceRow>* out);
+
     // Every row whose key columns equal the values, in table order, or ascending (descending)
     // by `orderBy` with blanks first (last), ties in table order.
     bool rows(const QString& table, const SourceKeys& keys, const QStringList& columns, std::vector<SourceRow>* out,

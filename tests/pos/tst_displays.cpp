@@ -7,8 +7,10 @@
 
 #include "pos/display/customerdisplay.h"
 #include "pos/display/displaytext.h"
+#include "pos/display/orderingdisplay.h"
 #include "pos/display/scale.h"
 #include "pos/display/serialportcontrol.h"
+#include "pos/engine/goodslineengine.h"
 #include "pos/engine/salelineengine.h"
 
 #include "runtime/globals.h"
@@ -87,6 +89,60 @@ private slots:
         QCOMPARE(*got, rows);
         for (const QString& r : *got)
             QVERIFY(kv::db::big5Width(r) == width || kv::db::big5Width(r) == 2 * width || kv::db::big5Width(r) == width / 2);
+    }
+
+    // The ordering screen's own layouts (position 396, text layout 367): rows of the tiles'
+    // shape where they agree, its own framing of the full-width name and of PRICE/TOTAL, and
+    // narrow widths whose blank counts go below 0.
+    void orderingLayouts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("rows"); // empty: nothing sent
+        const QString sp = QStringLiteral("　");
+        QTest::newRow("one-byte, 30")
+            << "0" << "0" << 30
+            << QStringList{QStringLiteral("可樂") + QString(12, u' ') + QStringLiteral("X    1      25"),
+                           QStringLiteral("小計:") + QString(21, u' ') + QStringLiteral("1234")};
+        QTest::newRow("one-byte, 10: no name")
+            << "0" << "0" << 10 << QStringList{QStringLiteral("X    1    "), QStringLiteral("小計: 1234")};
+        QTest::newRow("full-width, 30")
+            << "0" << "1" << 30
+            << QStringList{QStringLiteral("可樂") + sp.repeated(13), QStringLiteral("Ｘ　　　　１　　　　　　　２５"),
+                           QStringLiteral("小計：") + sp.repeated(8) + QStringLiteral("１２３４")};
+        QTest::newRow("full-width, 20: blank counts at 0")
+            << "0" << "1" << 20
+            << QStringList{QStringLiteral("可樂") + sp.repeated(8), QStringLiteral("Ｘ　　　　１　　　　"),
+                           QStringLiteral("小計：") + sp.repeated(3) + QStringLiteral("１２３４")};
+        QTest::newRow("name over two widths, 30")
+            << "0" << "2" << 30
+            << QStringList{QStringLiteral("可樂") + sp.repeated(13) + QString(30, u' '),
+                           QStringLiteral("Ｘ　　　　１　　　　　　　２５"),
+                           QStringLiteral("小計：") + sp.repeated(8) + QStringLiteral("１２３４")};
+        QTest::newRow("PRICE/TOTAL, 20")
+            << "1" << "0" << 20
+            << QStringList{QStringLiteral("PRICE:") + QString(12, u' ') + QStringLiteral("25"),
+                           QStringLiteral("TOTAL:") + QString(10, u' ') + QStringLiteral("1234")};
+        QTest::newRow("PRICE/TOTAL, the total's blanks on half")
+            << "1" << "1" << 20
+            << QStringList{QStringLiteral("PRICE:") + QString(12, u' ') + QStringLiteral("25"), QStringLiteral("TOTAL:1234")};
+        QTest::newRow("PRICE/TOTAL, two widths after the total, 10")
+            << "1" << "2" << 10
+            << QStringList{QStringLiteral("PRICE:  25"), QStringLiteral("TOTAL:1234") + QString(20, u' ')};
+        QTest::newRow("price display") << "2" << "0" << 30 << QStringList{};
+        QTest::newRow("unknown text layout") << "0" << "7" << 30 << QStringList{};
+    }
+    void orderingLayouts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QStringList, rows);
+        const auto got = kv::pos::orderingPoleRows(layout.at(0), text.at(0), width, cola(), SaleDecimals{});
+        QCOMPARE(got.has_value(), !rows.isEmpty());
+        if (got)
+            QCOMPARE(*got, rows);
     }
 
     void unknownLayout()
@@ -228,6 +284,31 @@ private slots:
         QCOMPARE(got.mid(31, 30), big5(QStringLiteral("小計:") + QString(23, u' ') + QStringLiteral("25")));
         QVERIFY(!pole->PortOpen());
         QCOMPARE(pole->Handshaking(), 1);
+    }
+
+    // Over socat: a line tile (thobjp's engine) with layout "1" sends its PRICE/TOTAL frame
+    // to the host's `pdispport` in one piece, and closes the port after it.
+    void lineTilePoleOverSerial()
+    {
+        SocatPair pair;
+        QVERIFY2(pair.ok, "socat did not make its pair: run scripts/install-deps.sh");
+        QSerialPort far;
+        QVERIFY(pair.openB(far));
+        PosFixture f;
+        kv::runtime::globals().assign(QStringLiteral("_xComport2"), Value::text(pair.a), kv::runtime::Scope::Global);
+        PosFixture::mark(QString(), 300, QStringLiteral("1"));
+        PosFixture::mark(QString(), 387, QStringLiteral("1"));
+        f.goods(QStringLiteral("G1"), QStringLiteral("紅茶"), 30);
+        f.sale(QStringLiteral("S1"));
+        TestHost host(*f.session);
+        host.props[QStringLiteral("pdispport")] = 2;
+        host.open(QStringLiteral("S1"));
+        kv::pos::SerialPortControl* pole = host.control(QStringLiteral("kvmscom"));
+        pole->setLine(kv::pos::makeSystemSerialLine());
+        QVERIFY(kv::pos::goodsLineTouch(host, QStringLiteral("G1"), kv::pos::GoodsTileKind::Plain));
+        const QByteArray got = SocatPair::read(far, 41);
+        QCOMPARE(got, QByteArray("\x0cPRICE:            30TOTAL:            30"));
+        QVERIFY(!pole->PortOpen());
     }
 
     // Over socat: the 8-digit display on the open `kvmscom2` shows the unit price with lamp 1.

@@ -241,6 +241,39 @@ private slots:
         QCOMPARE(h->field(u"taxamount0").toDouble(), zero);
     }
 
+    // Each line's goods are read as the host's goods cursor shows them: the first row of a code
+    // in its order, through its filter, also when the touch reads the whole sale's at once.
+    void taxReadsTheHostsGoods_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<double>("taxable");
+        QTest::addColumn<QString>("last"); // the last line's goods
+        QTest::newRow("first of two rows of a code") << "" << 0.0 << "U";
+        // U does not pass the filter: no line of it.
+        QTest::newRow("through the cursor's filter") << "notaxmk = 0" << 100.0 << "T";
+    }
+    void taxReadsTheHostsGoods()
+    {
+        QFETCH(QString, filter);
+        QFETCH(double, taxable);
+        QFETCH(QString, last);
+        PosFixture f;
+        PosFixture::mark(QStringLiteral("6"), 41, QStringLiteral("1"));
+        f.goods(QStringLiteral("T"), QStringLiteral("甲"), 100, {{QStringLiteral("notaxmk"), Value::number(1)}});
+        f.goods(QStringLiteral("T"), QStringLiteral("甲"), 100);
+        f.goods(QStringLiteral("U"), QStringLiteral("乙"), 50, {{QStringLiteral("notaxmk"), Value::number(1)}});
+        f.sale(QStringLiteral("S1"));
+        TestHost host(*f.session);
+        host.open(QStringLiteral("S1"));
+        if (!filter.isEmpty())
+            QVERIFY(f.session->cursor(QStringLiteral("goods"))->setFilter(filter));
+        QVERIFY(goodsLineTouch(host, QStringLiteral("T"), P));
+        QVERIFY(goodsLineTouch(host, QStringLiteral("U"), P));
+        QCOMPARE(f.session->cursor(QStringLiteral("outp_v"))->field(u"taxamount").toDouble(), taxable);
+        // The goods cursor ends on the last line's goods, as a read per line leaves it.
+        QCOMPARE(f.session->cursor(QStringLiteral("goods"))->field(u"goodno").toText().trimmed(), last);
+    }
+
     // Readings of 0 are tried again; the tare comes off the first weight; the weight text is
     // the catties and taels of the last answer.
     void scale_data()
@@ -379,6 +412,45 @@ private slots:
         QVERIFY(goodsLineTouch(host, QStringLiteral("B1"), GoodsTileKind::Commission)); // no variant step
         QVERIFY(args.isEmpty());
         QCOMPARE(saleLines(*f.session).size(), size_t(3));
+    }
+
+    // Dialogs that are cancelled: `lookpgood` answering nothing sells the touched goods;
+    // `bomadd` adding no line leaves the raised key used up and no line at it.
+    void cancelledDialogs()
+    {
+        PosFixture f;
+        PosFixture::mark(QStringLiteral("7"), 66, QStringLiteral("1"));
+        PosFixture::mark(QString(), 399, QStringLiteral("!"));
+        f.goods(QStringLiteral("B1"), QStringLiteral("啤酒"), 50);
+        f.goods(QStringLiteral("B6"), QStringLiteral("啤酒六入"), 280, {{QStringLiteral("pgoodno"), Value::text(QStringLiteral("B1"))}});
+        f.goods(QStringLiteral("K1"), QStringLiteral("禮盒"), 500, {{QStringLiteral("bommark"), Value::number(1)}});
+        f.sale(QStringLiteral("S1"), 2);
+        TestHost host(*f.session);
+        host.open(QStringLiteral("S1"));
+        int looks = 0, boms = 0;
+        kv::runtime::ui().forms().add(QStringLiteral("lookpgood"), [&](const QVariantList&) {
+            ++looks;
+            return looks == 1 ? QVariant() : QVariant(QStringLiteral("  "));
+        });
+        kv::runtime::ui().forms().add(QStringLiteral("bomadd"), [&](const QVariantList&) {
+            ++boms;
+            return QVariant();
+        });
+        QVERIFY(goodsLineTouch(host, QStringLiteral("B1"), P));
+        QVERIFY(goodsLineTouch(host, QStringLiteral("B1"), P));
+        QCOMPARE(looks, 2);
+        const std::vector<Line> lines = saleLines(*f.session);
+        QCOMPARE(lines.size(), size_t(2));
+        QCOMPARE(lines[1].goodno.trimmed(), QStringLiteral("B1"));
+        QCOMPARE(lines[1].price, 50.0);
+        QCOMPARE(imaxno(*f.session), qint64(4));
+
+        QVERIFY(goodsLineTouch(host, QStringLiteral("K1"), P));
+        QCOMPARE(boms, 1);
+        QCOMPARE(saleLines(*f.session).size(), size_t(2));
+        QCOMPARE(imaxno(*f.session), qint64(5));
+        QCOMPARE(host.number(QStringLiteral("stextbox8")), 2.0);
+        QCOMPARE(host.number(QStringLiteral("getkey6")), 100.0);
     }
 
     // Layout "0" in bytes: the name full-width in 30 columns with the quantity line, then the

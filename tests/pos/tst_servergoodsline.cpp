@@ -129,6 +129,34 @@ private slots:
         QCOMPARE(header("imaxno"), 21.0);
     }
 
+    // thobjps on the server takes the goods' commission shares under positions 324 and 325
+    // of mark 5, not under 293 and 400 as the other tiles and the local path do.
+    void commissionShares_data()
+    {
+        QTest::addColumn<QString>("p324");
+        QTest::addColumn<QString>("p325");
+        QTest::addColumn<QString>("p293");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("324 and 325") << "1" << "1" << "0" << 40.0;
+        QTest::newRow("324 only") << "1" << "0" << "0" << 0.0;
+        QTest::newRow("293 and 400") << "0" << "0" << "1" << 0.0;
+    }
+    void commissionShares()
+    {
+        QFETCH(QString, p324);
+        QFETCH(QString, p325);
+        QFETCH(QString, p293);
+        QFETCH(double, rate);
+        PosFixture::mark(QStringLiteral("5"), 324, p324);
+        PosFixture::mark(QStringLiteral("5"), 325, p325);
+        PosFixture::mark(QStringLiteral("5"), 293, p293);
+        PosFixture::mark(QStringLiteral("5"), 400, p293);
+        goods(QStringLiteral("G1"), QStringLiteral("可樂"), 25, QStringLiteral("gdrate1"), {Value::number(40, 2)});
+        QVERIFY(kv::pos::goodsLineTouch(*host_, QStringLiteral("G1"), GoodsTileKind::Commission));
+        QCOMPARE(field(21, "rate1"), rate);
+        QCOMPARE(field(21, "gamount"), 25.0);
+    }
+
     // Variants from the server, and the people count of a ticket after the line is made.
     void variantsAndPeople()
     {

@@ -6,6 +6,7 @@
 #include "testhost.h"
 #include "tests/server/serverfixture.h"
 
+#include "pos/engine/currencytileengine.h"
 #include "pos/engine/processitemengine.h"
 #include "pos/engine/servertileengine.h"
 #include "pos/engine/timedserviceengine.h"
@@ -78,6 +79,9 @@ private slots:
         QVERIFY2(h_ > 0, "getcnt found no server");
         QVERIFY2(runScript(h_, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/pos/st_tables.sql"), &e),
                  qPrintable(e));
+        // The points tile's columns.
+        for (const char* c : {"pointtype integer DEFAULT 0", "pointqty numeric(10,2) DEFAULT 0", "repeat integer DEFAULT 0"})
+            exec(QStringLiteral("ALTER TABLE st_goods ADD COLUMN %1").arg(QString::fromLatin1(c)));
     }
     void cleanupTestCase()
     {
@@ -306,6 +310,47 @@ private slots:
         QVERIFY(!kv::pos::thobjmtTouch(*host_, QStringLiteral("M1")));
         QCOMPARE(f_->ui().messages().last(), QStringLiteral("S無法建立通道,請重新進入系統"));
         QCOMPARE(lines().size(), size_t(2));
+    }
+
+    // The currency and points tiles on the server: a barcode on thobjtax; points, the
+    // once-a-day warning from the server's sales and suspended goods on thobjmp; a refused
+    // statement ends either touch with the message, false and no line.
+    void currencyAndPointsTiles()
+    {
+        goods(QStringLiteral("C1"), QStringLiteral("咖啡"), 60, QStringLiteral("gbarcode"), {Value::text(QStringLiteral("472"))});
+        goods(QStringLiteral("P1"), QStringLiteral("兌換券"), 0, QStringLiteral("pointtype,pointqty,repeat"),
+              {Value::integer(3), Value::number(10, 2), Value::integer(1)});
+        goods(QStringLiteral("X1"), QStringLiteral("停售"), 10, QStringLiteral("stopmark"), {Value::integer(1)});
+        exec(QStringLiteral("INSERT INTO st_opitem (tradeno, goodno, ctmno, tradedate) VALUES ('OLD', 'P1', 'C1', ?)"),
+             {Value::date(QDate(2024, 6, 12))});
+        openSale();
+        host_->props[QStringLiteral("psqlquery")] = true;
+        host_->boxes[QStringLiteral("fgetkey2")] = Value::text(QStringLiteral("C1"));
+        host_->boxes[QStringLiteral("getkey1")] = Value::date(QDate(2024, 6, 12));
+        QVERIFY(kv::pos::thobjtaxTouch(*host_, QStringLiteral("472")));
+        QVERIFY(kv::pos::thobjmpTouch(*host_, QStringLiteral("P1")));
+        QVERIFY(kv::pos::thobjmpTouch(*host_, QStringLiteral("X1")));
+        std::vector<Line> l = lines();
+        QCOMPARE(l.size(), size_t(2));
+        QCOMPARE(l[0].goodno, QStringLiteral("C1"));
+        QCOMPARE(l[0].price, 60.0);
+        QCOMPARE(l[1].goodno, QStringLiteral("P1"));
+        kv::db::Cursor* c = f_->session->cursor(QStringLiteral("opitem_v"));
+        QVERIFY(c->locate([](const kv::db::Cursor& x) { return x.field(u"pkno").toInt() == 22; }));
+        QCOMPARE(c->field(u"pointqty").toDouble(), -10.0);
+        QCOMPARE(f_->ui().messages(),
+                 (QStringList{QStringLiteral("S此商品今日已購入過!"), QStringLiteral("S此品項目前停用狀態,請選擇其它品項")}));
+        QCOMPARE(host_->number(QStringLiteral("stextbox9")), -10.0);
+
+        // thobjtax's first statement; thobjmp's second (a stop mark it cannot read counts 0).
+        for (const auto& [k, tile] : {std::pair{1, &kv::pos::thobjtaxTouch}, std::pair{2, &kv::pos::thobjmpTouch}}) {
+            f_->ui().shown.clear();
+            kv::pos::PosSource::failStatementAt(k);
+            QVERIFY(!tile(*host_, QStringLiteral("C1")));
+            QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S無法建立通道,請重新進入系統")});
+            QCOMPARE(lines().size(), size_t(2));
+        }
+        QCOMPARE(headerField(*f_->session, QStringLiteral("imaxno")), 22.0);
     }
 };
 
