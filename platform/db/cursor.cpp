@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace kv::db {
 
@@ -201,14 +202,18 @@ bool Cursor::fetchPage(qint64 pos) const
 {
     const qint64 start = pos / kPage * kPage;
     const qint64 end = std::min<qint64>(start + kPage, qint64(slots_.size()));
-    QHash<qint64, qint64> where;
+    // The rows to read, by record number (sorted, for a binary search as they come back) and
+    // their slots; a slot is set to -1 once its row has come.
+    std::vector<std::pair<qint64, qint64>> where;
+    where.reserve(size_t(end - start));
     for (qint64 i = start; i < end; ++i) {
         const Slot& s = slots_[size_t(i)];
         if (!s.data && s.recno > 0 && !s.gone)
-            where.insert(s.recno, i);
+            where.emplace_back(s.recno, i);
     }
-    if (where.isEmpty())
+    if (where.empty())
         return true;
+    std::sort(where.begin(), where.end());
     QStringList cols{QStringLiteral("_recno")};
     for (const FieldDef& f : fields_)
         cols << sql::quoteId(f.name);
@@ -223,21 +228,24 @@ bool Cursor::fetchPage(qint64 pos) const
         return false;
     }
     int b = 1;
-    for (auto it = where.cbegin(); it != where.cend(); ++it)
-        st->bindInt64(b++, it.key());
+    for (const auto& w : where)
+        st->bindInt64(b++, w.first);
     const int nf = int(fields_.size());
+    qsizetype left = qsizetype(where.size());
     while (st->next()) {
         const qint64 recno = st->int64(0);
-        const qint64 i = where.value(recno, -1);
-        if (i < 0)
+        const auto it = std::lower_bound(where.begin(), where.end(), std::pair<qint64, qint64>(recno, std::numeric_limits<qint64>::min()));
+        if (it == where.end() || it->first != recno || it->second < 0)
             continue;
+        const qint64 i = it->second;
         auto d = std::make_unique<RowData>();
         d->values.reserve(size_t(nf));
         for (int f = 0; f < nf; ++f)
             d->values.push_back(st->value(f + 1, fields_[size_t(f)]));
         slots_[size_t(i)].data = std::move(d);
         ++loaded_;
-        where.remove(recno);
+        it->second = -1;
+        --left;
     }
     bool complete = !st->failed();
     if (!complete) {
@@ -245,9 +253,10 @@ bool Cursor::fetchPage(qint64 pos) const
         lastError_ = QStringLiteral("Cannot read %1: %2").arg(alias_, st->error());
     } else {
         // Read to its end: what did not come back was removed by another session.
-        for (auto it = where.cbegin(); it != where.cend(); ++it)
-            slots_[size_t(it.value())].gone = true;
-        if (!where.isEmpty())
+        for (const auto& w : where)
+            if (w.second >= 0)
+                slots_[size_t(w.second)].gone = true;
+        if (left > 0)
             visible_ = -1;
     }
     evictIfNeeded();

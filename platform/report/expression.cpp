@@ -257,6 +257,24 @@ bool ExpressionEngine::isDirect(int handle) const
     return handle >= 0 && handle < int(compiled_.size()) && compiled_[size_t(handle)].kind != Compiled::Script;
 }
 
+void ExpressionEngine::collectReads(int handle, std::vector<int>* fields, bool* variables) const
+{
+    if (handle < 0 || handle >= int(compiled_.size()))
+        return;
+    const Compiled& c = compiled_[size_t(handle)];
+    auto note = [&](const Ref& r) {
+        if (r.kind == Ref::Field)
+            fields->push_back(r.index);
+        else if (r.kind == Ref::Variable)
+            *variables = true;
+    };
+    if (c.kind == Compiled::Direct)
+        note(c.direct);
+    else if (c.kind == Compiled::Script)
+        for (const Ref& r : c.params)
+            note(r);
+}
+
 Value ExpressionEngine::refValue(const Ref& r, const EvalContext& ctx) const
 {
     switch (r.kind) {

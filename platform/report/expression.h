@@ -66,6 +66,9 @@ public:
     // The value; a script error gives a null value and the message in *error.
     kv::db::Value evaluate(int handle, const EvalContext& ctx, QString* error) const;
     bool isDirect(int handle) const;   // bound without the script engine
+    // What evaluating the expression reads: the row's fields (added to `fields` as indexes)
+    // and whether any report variable.
+    void collectReads(int handle, std::vector<int>* fields, bool* variables) const;
 
     // The names an expression reads (identifiers not called as functions and not members),
     // as written; "alias.field" gives the field. For the designer's preview.

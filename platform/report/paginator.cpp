@@ -131,6 +131,12 @@ struct Paginator::Impl
     std::vector<CVar> vars;
     bool prepared = false;
     QImage measureDevice{1, 1, QImage::Format_RGB32};
+    // What a count run needs of each row: the fields read by the expressions that decide the
+    // layout (groups, print conditions, stretching texts), and whether it must keep the report
+    // variables (one of those expressions reads one, or a variable's script could fail and
+    // stop the run).
+    std::vector<int> countFields;
+    bool countVars = true;
 
     // run state
     ReportDocument* doc = nullptr;
@@ -138,8 +144,10 @@ struct Paginator::Impl
     RenderOptions opts;
     int pageNo = 0;
     double y = 0, bodyTop = 0, limit = 0;
-    std::vector<Value> row, last, varValues;
-    std::vector<Acc> acc;
+    std::vector<Value> row, last, varValues, savedValues, groupNow;
+    std::vector<Acc> acc, savedAcc;
+    bool leanRows = false; // a count run: only countFields are read
+    bool keepVars = true;
     int activeLevel = 0;
     bool failed = false;
     bool stopped = false;
@@ -317,7 +325,9 @@ struct Paginator::Impl
         if (!when(band.when, r, band.label, band.label, band.b->printWhen))
             return false;
         const bool keep = page != nullptr;
-        scratch.assign(band.objects.size(), Prepared{});
+        if (keep)
+            scratch.assign(band.objects.size(), Prepared{});
+        Prepared spare; // what a band off the kept pages measures; never placed
         double extra = 0;
         for (size_t i = 0; i < band.objects.size(); ++i) {
             CObject& c = band.objects[i];
@@ -325,7 +335,7 @@ struct Paginator::Impl
             const bool textual = o.type == ObjectType::Text || o.type == ObjectType::Field;
             if (!keep && !(textual && o.stretch))
                 continue; // a count run needs only what changes the band's height
-            Prepared& p = scratch[i];
+            Prepared& p = keep ? scratch[i] : (spare = Prepared{}, spare);
             p.print = when(c.when, r, c.label, band.label, o.printWhen);
             if (!p.print)
                 continue;
@@ -524,12 +534,46 @@ struct Paginator::Impl
         return l;
     }
 
-    std::vector<Value> readRow(ReportSource& src) const
+    // The source's current row into r (its storage reused); a count run reads only the fields
+    // it evaluates, the others stay null.
+    void readRow(ReportSource& src, std::vector<Value>& r) const
     {
-        std::vector<Value> r(fields.size());
+        r.resize(fields.size());
+        if (leanRows) {
+            for (int i : countFields)
+                r[size_t(i)] = src.value(i);
+            return;
+        }
         for (size_t i = 0; i < fields.size(); ++i)
             r[i] = src.value(int(i));
-        return r;
+    }
+
+    void noteCountReads()
+    {
+        countFields.clear();
+        bool readsVars = false;
+        auto reads = [&](int handle) { engine->collectReads(handle, &countFields, &readsVars); };
+        for (int h : groupExpr)
+            reads(h);
+        for (CBand* b : allBands()) {
+            if (!*b)
+                continue;
+            reads(b->when);
+            for (const CObject& c : b->objects)
+                if ((c.o->type == ObjectType::Text || c.o->type == ObjectType::Field) && c.o->stretch) {
+                    reads(c.when);
+                    reads(c.expr);
+                }
+        }
+        bool mayFail = false;
+        for (const CVar& v : vars)
+            mayFail = mayFail || (v.expr >= 0 && !engine->isDirect(v.expr));
+        countVars = readsVars || mayFail;
+        if (countVars)
+            for (const CVar& v : vars)
+                reads(v.expr);
+        std::sort(countFields.begin(), countFields.end());
+        countFields.erase(std::unique(countFields.begin(), countFields.end()), countFields.end());
     }
 
     void footers(int downTo, const std::vector<Value>& r)
@@ -614,6 +658,7 @@ bool Paginator::prepare(const kv::db::FieldList& fields, QString* error)
         || !m.prepareBand(l.band(BandKind::PageFooter), &m.pageFooter, error)
         || !m.prepareBand(l.band(BandKind::Summary), &m.summary, error))
         return false;
+    m.noteCountReads();
     m.prepared = true;
     return true;
 }
@@ -631,6 +676,8 @@ bool Paginator::run(ReportSource& source, const RenderOptions& options, ReportDo
         out = &own;
     m.doc = options.countOnly ? nullptr : out;
     m.opts = options;
+    m.leanRows = options.countOnly;
+    m.keepVars = !options.countOnly || m.countVars;
     m.page = nullptr;
     m.pageNo = 0;
     m.failed = false;
@@ -668,7 +715,10 @@ bool Paginator::run(ReportSource& source, const RenderOptions& options, ReportDo
 
     const int n = int(l.groups.size());
     std::vector<Value> keys(l.groups.size());
-    m.row = m.readRow(source);
+    std::vector<Value>& now = m.groupNow;
+    now.assign(l.groups.size(), Value());
+    m.row.assign(m.fields.size(), Value());
+    m.readRow(source, m.row);
     m.startPage(m.row);
     if (m.pageNo == 1 && m.title && m.title.b->newPage) {
         m.breakPage(m.row);
@@ -682,9 +732,8 @@ bool Paginator::run(ReportSource& source, const RenderOptions& options, ReportDo
     bool first = true;
     while (!source.eof() && !m.failed && !m.stopped) {
         if (!first)
-            m.row = m.readRow(source);
+            m.readRow(source, m.row);
         int level = n;
-        std::vector<Value> now(l.groups.size());
         for (int g = 0; g < n; ++g)
             now[size_t(g)] = m.eval(m.groupExpr[size_t(g)], m.row, l.groups[size_t(g)].name, QStringLiteral("group"),
                                     l.groups[size_t(g)].expression);
@@ -707,22 +756,28 @@ bool Paginator::run(ReportSource& source, const RenderOptions& options, ReportDo
         m.activeLevel = n;
         // The detail band: variables take the row in, unless the band moves to the next page,
         // where page totals must not hold it yet.
-        const std::vector<Value> savedValues = m.varValues;
-        const std::vector<Impl::Acc> savedAcc = m.acc;
-        m.updateVars(m.row);
+        if (m.keepVars) {
+            m.savedValues = m.varValues;
+            m.savedAcc = m.acc;
+            m.updateVars(m.row);
+        }
         double h = 0;
         if (m.detail && m.measure(m.detail, m.row, &h)) {
             if (!m.roomFor(h)) {
-                m.varValues = savedValues;
-                m.acc = savedAcc;
+                if (m.keepVars) {
+                    m.varValues = m.savedValues;
+                    m.acc = m.savedAcc;
+                }
                 m.breakPage(m.row);
-                m.updateVars(m.row);
+                if (m.keepVars)
+                    m.updateVars(m.row);
                 m.measure(m.detail, m.row, &h);
             }
             m.emitBand(m.detail, m.y, h);
             m.y += h;
         }
-        m.last = m.row;
+        // The row becomes the last one; the next is read into the storage of the one before.
+        std::swap(m.last, m.row);
         first = false;
         source.next();
     }

@@ -61,6 +61,8 @@ private slots:
     void stretchGrowsTheBand();
     void suppressRepeatedValues();
     void countRunPutsTheRowsBack();
+    void countRunLaysOutAsTheOutput_data();
+    void countRunLaysOutAsTheOutput();
     void workTableCursorAsRows();
     void titleAndSummaryOnPagesOfTheirOwn();
     void streamedPagesAreTheDocumentsOneByOne_data();
@@ -258,6 +260,69 @@ void TestPaginator::countRunPutsTheRowsBack()
     const auto total = countPages(fixture::layout("rpattend.kvr"), src, fixture::scope(), nullptr);
     QCOMPARE(total, std::optional<int>(3));
     QCOMPARE(src.recno(), 3);
+}
+
+// The count run reads only what decides the layout; the total must still be the pages the
+// output lays out when heights, printed bands or faults hang on fields and variables.
+void TestPaginator::countRunLaysOutAsTheOutput_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("object"); // -1: the band's own print condition
+    QTest::addColumn<QString>("printWhen");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<double>("stretchWidth"); // 0: no stretch
+    QTest::addColumn<bool>("faults");
+    const int detail = int(BandKind::Detail), footer = int(BandKind::GroupFooter);
+    QTest::newRow("stretching field") << detail << 2 << "" << "salesname" << 12.0 << false;
+    QTest::newRow("band printed as a field says") << detail << -1 << "workno > 8.3" << "" << 0.0 << false;
+    QTest::newRow("band printed as a variable says") << detail << -1 << "pagework < 150" << "" << 0.0 << false;
+    QTest::newRow("object printed as a variable says")
+        << footer << 1 << "deptcount > 25" << "replicate(\"計\", 40)" << 20.0 << false;
+    QTest::newRow("stretching field of a variable") << footer << 1 << "" << "replicate(\"計\", deptcount)" << 20.0 << false;
+    QTest::newRow("variable script failing late") << -1 << -1 << "" << "deptno == \"D04\" ? salesname.foo.bar : workno" << 0.0 << true;
+}
+
+void TestPaginator::countRunLaysOutAsTheOutput()
+{
+    QFETCH(int, band);
+    QFETCH(int, object);
+    QFETCH(QString, printWhen);
+    QFETCH(QString, expression);
+    QFETCH(double, stretchWidth);
+    QFETCH(bool, faults);
+    ReportLayout layout = fixture::layout("rpattend.kvr");
+    if (band < 0) {
+        layout.variables[2].expression = expression; // pagework
+    } else if (ReportBand* b = band == int(BandKind::GroupFooter) ? layout.band(BandKind::GroupFooter, "dept")
+                                                               : layout.band(BandKind(band))) {
+        if (object < 0) {
+            b->printWhen = printWhen;
+        } else {
+            ReportObject& o = b->objects[size_t(object)];
+            o.printWhen = printWhen;
+            if (!expression.isEmpty())
+                o.expression = expression;
+            o.stretch = stretchWidth > 0;
+            if (stretchWidth > 0)
+                o.width = stretchWidth;
+        }
+    }
+    MemorySource src = fixture::attendanceRows();
+    QString error;
+    const auto total = countPages(layout, src, fixture::scope(), &error);
+    if (faults) {
+        QVERIFY(!total);
+        QVERIFY2(error.contains("pagework"), qPrintable(error));
+        return;
+    }
+    QVERIFY2(total, qPrintable(error));
+    Paginator p(layout, fixture::scope());
+    ReportDocument doc;
+    int laidOut = 0;
+    QVERIFY2(p.run(src, {}, &doc, &laidOut, &error), qPrintable(error));
+    QCOMPARE(*total, laidOut);
+    QCOMPARE(int(doc.pages.size()), laidOut);
+    QVERIFY2(laidOut != 3, "the case changes nothing the plain layout lays out");
 }
 
 void TestPaginator::workTableCursorAsRows()
