@@ -7,10 +7,15 @@
 #include "pos/source/possource.h"
 
 #include "runtime/globals.h"
+#include "runtime/tempfile.h"
 #include "runtime/msgbox.h"
 
 #include "platform/db/cursor.h"
 #include "platform/os/clock.h"
+#include "platform/os/pathmap.h"
+
+#include <QDebug>
+#include <QDir>
 
 using kv::db::Value;
 
@@ -98,6 +103,7 @@ private:
         SecondScreen(host_.saleSession()).refreshLines({l});
     }
     bool quantityStep();
+    bool combinationStep();
     bool menuItem(const QString& menu, double pkno, SourceRow* out)
     {
         if (source_.first(server_ ? QStringLiteral("ts_tsmmg") : QStringLiteral("tsmmg"),
@@ -125,7 +131,8 @@ private:
         });
         return count;
     }
-    void promotionLine(const SourceRow& offered, const QString& menu2, double item2, double qty, double price, double cost);
+    void promotionLine(const SourceRow& offered, const QString& menu2, double item2, double qty, double price, double cost,
+                       bool used = true);
     static bool mirror()
     {
         return markIs(QStringLiteral("3"), 91, u'2') && markIs(QStringLiteral("8"), 390, u'1');
@@ -226,8 +233,120 @@ PromotionOutcome Steps::run()
         }
         refreshMirror();
     }
+    // E. The combination promotion.
+    if (on(366) && !combinationStep())
+        return PromotionOutcome::Failed;
     lines_.goToKey(in_.lineKey);
     return PromotionOutcome::Kept;
+}
+
+bool Steps::combinationStep()
+{
+    std::vector<SourceRow> rows;
+    if (!read(QStringLiteral("promotion5"), &rows, true))
+        return false;
+    if (rows.empty())
+        return true;
+    const SourceRow first = rows.front();
+    bool h = false;
+    if (!holiday(&h))
+        return false;
+    if (!dayAllows(first, 8, h, false, now_.date()))
+        return true;
+    SourceRow main;
+    if (!menuItem(in_.menu, in_.item, &main))
+        return false;
+    const double threshold = first.number(QStringLiteral("tradeqty"));
+    if (threshold <= 0 || threshold > countedQuantity())
+        return true;
+    std::vector<SourceRow> offer;
+    if (!source_.rows(server_ ? QStringLiteral("ts_promotion5") : QStringLiteral("promotion5"),
+                      {{QStringLiteral("promno"), Value::text(first.text(QStringLiteral("promno")))}}, {}, &offer,
+                      QStringLiteral("line_no"))) {
+        kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+        return false;
+    }
+    // The picker's table: the promotion's rows, each with its companion's name, kind and price.
+    kv::db::FieldList fields{kv::db::FieldDef::character(QStringLiteral("tsmno2"), 10),
+                             kv::db::FieldDef::numeric(QStringLiteral("gpkno2"), 8),
+                             kv::db::FieldDef::numeric(QStringLiteral("line_no"), 6, 1),
+                             kv::db::FieldDef::character(QStringLiteral("goodname2"), 60),
+                             kv::db::FieldDef::character(QStringLiteral("mkdname"), 30),
+                             kv::db::FieldDef::numeric(QStringLiteral("saleprice"), 12, 4),
+                             kv::db::FieldDef::numeric(QStringLiteral("promprice"), 12, 4),
+                             kv::db::FieldDef::numeric(QStringLiteral("promdis"), 6, 2),
+                             kv::db::FieldDef::numeric(QStringLiteral("tradeqty2"), 10, 2),
+                             kv::db::FieldDef::numeric(QStringLiteral("chkmark"), 1),
+                             kv::db::FieldDef::numeric(QStringLiteral("selqty"), 14, 4)};
+    const QString file = kv::runtime::tempfile(QStringLiteral("F"));
+    const QString path = QDir::current().absoluteFilePath(kv::os::findPath(file) + QStringLiteral(".dbf"));
+    QString e;
+    kv::db::Cursor* pick = host_.saleSession().createTable(path, fields, &e, true);
+    if (!pick) {
+        qWarning().noquote() << "combination picker table not made:" << e;
+        return true;
+    }
+    const QString alias = pick->alias();
+    const int pri = SaleDecimals::fromGlobals().pri;
+    for (const SourceRow& r : offer) {
+        SourceRow companion, kind;
+        const QString menu2 = r.text(QStringLiteral("tsmno2")).left(10).leftJustified(10, u' ');
+        if (!menuItem(menu2, r.number(QStringLiteral("gpkno2")), &companion)
+            || !source_.first(server_ ? QStringLiteral("ts_tsmmk") : QStringLiteral("tsmmk"),
+                              {{QStringLiteral("tsmno"), Value::text(menu2)},
+                               {QStringLiteral("pkno"), Value::number(companion.number(QStringLiteral("kpkno")))}},
+                              {QStringLiteral("mkdname")}, &kind)) {
+            host_.saleSession().close(alias);
+            return false;
+        }
+        const double list = companion.number(QStringLiteral("listprice"));
+        double promprice = r.number(QStringLiteral("promprice"));
+        if (promprice == 0)
+            promprice = ROUND(list * 0.01 * r.number(QStringLiteral("promdis")), pri);
+        pick->appendBlank();
+        pick->replace(QStringLiteral("tsmno2"), Value::text(menu2));
+        pick->replace(QStringLiteral("gpkno2"), Value::number(r.number(QStringLiteral("gpkno2"))));
+        pick->replace(QStringLiteral("line_no"), Value::number(r.number(QStringLiteral("line_no")), 1));
+        pick->replace(QStringLiteral("goodname2"), Value::text(companion.text(QStringLiteral("goodname2"))));
+        pick->replace(QStringLiteral("mkdname"), Value::text(kind.text(QStringLiteral("mkdname"))));
+        pick->replace(QStringLiteral("saleprice"), Value::number(list, 4));
+        pick->replace(QStringLiteral("promprice"), Value::number(promprice, 4));
+        pick->replace(QStringLiteral("tradeqty2"), Value::number(r.number(QStringLiteral("tradeqty2")), 2));
+        pick->replace(QStringLiteral("chkmark"), Value::number(0));
+        pick->replace(QStringLiteral("selqty"), Value::number(r.number(QStringLiteral("tradeqty2")), 4));
+    }
+    {
+        WorkingVariables v;
+        v.set(QStringLiteral("lcMgoodname2"), Value::text(main.text(QStringLiteral("goodname2"))));
+        hostCall(QStringLiteral("gettsmenui2"), {path, alias});
+    }
+    struct Chosen
+    {
+        QString menu;
+        double item = 0;
+        double qty = 0;
+        double price = 0;
+    };
+    std::vector<Chosen> chosen;
+    for (bool more = pick->goTop() && !pick->eof(); more; more = pick->skip() && !pick->eof())
+        if (pick->field(QStringLiteral("chkmark")).toDouble() == 1)
+            chosen.push_back({pick->field(QStringLiteral("tsmno2")).toText(), pick->field(QStringLiteral("gpkno2")).toDouble(),
+                              pick->field(QStringLiteral("selqty")).toDouble(),
+                              pick->field(QStringLiteral("promprice")).toDouble()});
+    host_.saleSession().close(alias); // erases the table's files
+    for (const Chosen& c : chosen) {
+        SourceRow companion, master;
+        if (!menuItem(c.menu, c.item, &companion))
+            return false;
+        if (!source_.first(server_ ? QStringLiteral("st_goods") : QStringLiteral("goods"),
+                           {{QStringLiteral("goodno"), Value::text(companion.text(QStringLiteral("goodno")))}},
+                           {QStringLiteral("cost")}, &master)) {
+            kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+            return false;
+        }
+        promotionLine(companion, c.menu, c.item, c.qty, c.price, master.number(QStringLiteral("cost")), false);
+    }
+    return true;
 }
 
 bool Steps::quantityStep()
@@ -285,7 +404,7 @@ bool Steps::quantityStep()
 }
 
 void Steps::promotionLine(const SourceRow& offered, const QString& menu2, double item2, double qty, double price,
-                          double cost)
+                          double cost, bool used)
 {
     const qint64 key = takeKey(*sale_.header);
     const qint64 bundle = takeKey(*sale_.header, QStringLiteral("bmaxno"));
@@ -308,7 +427,7 @@ void Steps::promotionLine(const SourceRow& offered, const QString& menu2, double
                    {QStringLiteral("saleprice2"), Value::number(price, 4)},
                    {QStringLiteral("cost"), Value::number(cost, 4)},
                    {QStringLiteral("okind"), Value::text(kPromotion)},
-                   {QStringLiteral("gnote15"), Value::text(QStringLiteral("Y"))}});
+                   {QStringLiteral("gnote15"), Value::text(used ? QStringLiteral("Y") : QString())}});
     if (mirror()) {
         ScreenLine l;
         l.pkno = key;

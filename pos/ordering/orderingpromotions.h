@@ -20,7 +20,8 @@ bool dayAllows(const SourceRow& row, int last, bool holiday, bool holidayFlag, c
 
 // The steps switched on in `_xSysmark8` 362-366, in their order: A the time-limited sale, B the
 // time promotion, C the quantity promotion (the host picker `getitemg`), D the amount
-// threshold. Step E (combination, `gettsmenui2`) is not made yet and does nothing.
+// threshold, E the combination promotion (the host picker `gettsmenui2` on a work table of
+// our own temporary path, erased after it).
 PromotionOutcome orderingPromotions(SaleHost& host, const OpenSale& sale, const PromotionInput& in);
 
 } // namespace kv::pos

@@ -10,6 +10,8 @@
 
 #include "platform/db/cursor.h"
 
+#include <QFileInfo>
+
 using namespace kvtest;
 
 class TestOrderingPromotions : public QObject
@@ -261,6 +263,44 @@ private slots:
             QCOMPARE(l[2].pkno, qint64(22));
             QCOMPARE(l[1].gnote15.trimmed(), QStringLiteral("Y"));
         }
+    }
+
+    // The combination promotion: the picker gets the rows with the companion's name and price,
+    // its choice becomes a promotion line; the work table is gone afterwards.
+    void combination()
+    {
+        rows_->kind(QStringLiteral("M2"), 4, 1, QStringLiteral("飲品"));
+        rows_->good(QStringLiteral("M2"), 4, 9, 1, QStringLiteral("D1"), QStringLiteral("飲料"), 30);
+        rule("promotion5", {{QStringLiteral("promno"), Value::text(QStringLiteral("C1"))},
+                            {QStringLiteral("line_no"), Value::number(1)},
+                            {QStringLiteral("tsmno2"), Value::text(QStringLiteral("M2"))},
+                            {QStringLiteral("gpkno2"), Value::number(9)},
+                            {QStringLiteral("tradeqty"), Value::number(1)},
+                            {QStringLiteral("tradeqty2"), Value::number(2)},
+                            {QStringLiteral("promdis"), Value::number(50)}});
+        QString path, seenName, kindName;
+        kv::runtime::ui().forms().add(QStringLiteral("gettsmenui2"), [&](const QVariantList& args) {
+            path = args.value(0).toString();
+            kv::db::Cursor* c = f_->session->cursor(args.value(1).toString());
+            if (c && c->goTop() && !c->eof()) {
+                seenName = c->field(QStringLiteral("goodname2")).toText().trimmed();
+                kindName = c->field(QStringLiteral("mkdname")).toText().trimmed();
+                c->replace(QStringLiteral("chkmark"), Value::number(1));
+            }
+            return QVariant();
+        });
+        QVERIFY(touch());
+        QCOMPARE(seenName, QStringLiteral("飲料"));
+        QCOMPARE(kindName, QStringLiteral("飲品"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        const std::vector<Line> l = saleLines(*f_->session);
+        QCOMPARE(l.size(), size_t(2));
+        QCOMPARE(l[1].goodno.trimmed(), QStringLiteral("D1"));
+        QCOMPARE(l[1].qty, 2.0);
+        QCOMPARE(l[1].price, 15.0);
+        QCOMPARE(l[1].okind.trimmed(), QStringLiteral("促"));
+        QCOMPARE(l[0].gnote15.trimmed(), QStringLiteral("Y"));
     }
 };
 
