@@ -23,6 +23,7 @@
 
 #include "bench/peakmemory.h"
 #include "bench/pos_bench/goodsline.h"
+#include "bench/pos_bench/ordering.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,5 +158,7 @@ int main(int argc, char** argv)
     kv::framework::FormSet::setDefaultSession(nullptr);
     socat.kill();
     socat.waitForFinished(5000);
-    return benchGoodsLine();
+    if (const int rc = benchGoodsLine())
+        return rc;
+    return benchOrderingPages();
 }

@@ -26,7 +26,14 @@ const QStringList& tileTables()
     static const QStringList t{QStringLiteral("goods"),      QStringLiteral("goods2"),     QStringLiteral("ctm"),
                                QStringLiteral("endsales"),   QStringLiteral("cgitem"),     QStringLiteral("opitem"),
                                QStringLiteral("bom"),        QStringLiteral("bitem"),      QStringLiteral("promotion1"),
-                               QStringLiteral("promotion2"), QStringLiteral("prbitem"),    QStringLiteral("makei")};
+                               QStringLiteral("promotion2"), QStringLiteral("prbitem"),    QStringLiteral("makei"),
+                               // the ordering screen's menus, choices, promotions and tastes
+                               QStringLiteral("tsmenu"),     QStringLiteral("tsmmk"),      QStringLiteral("tsmmg"),
+                               QStringLiteral("tsmmgs"),     QStringLiteral("tsmmgt"),     QStringLiteral("tsmmkt"),
+                               QStringLiteral("tstst"),      QStringLiteral("tststm"),     QStringLiteral("tsmmgp"),
+                               QStringLiteral("tststgi"),    QStringLiteral("tststg"),     QStringLiteral("promotion3"),
+                               QStringLiteral("promotion4"), QStringLiteral("promotion5"), QStringLiteral("holitem"),
+                               QStringLiteral("taste")};
     return t;
 }
 
@@ -289,21 +296,68 @@ bool PosSource::rows(const QString& table, const SourceKeys& keys, const QString
     return true;
 }
 
+QString PosSource::whereOf(const SourceKeys& keys, std::vector<Value>* params)
+{
+    QStringList where;
+    for (const auto& k : keys) {
+        where << QStringLiteral("%1 = ?").arg(k.first);
+        params->push_back(keyValue(k.second));
+    }
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+}
+
+bool PosSource::count(const QString& table, const SourceKeys& keys, const QString& column, qint64* out)
+{
+    *out = 0;
+    if (!check(table, keys, {column}, QString()))
+        return false;
+    std::vector<Value> params;
+    QString sql = QStringLiteral("SELECT COUNT(%1) AS cnt FROM %2").arg(column, table) + whereOf(keys, &params);
+    std::vector<SourceRow> r;
+    if (!run(sql, params, &r))
+        return false;
+    *out = r.empty() ? 0 : qint64(r.front().number(QStringLiteral("cnt")));
+    return true;
+}
+
+bool PosSource::window(const QString& table, const SourceKeys& keys, const QStringList& columns,
+                       const QString& orderBy, const QString& tieBreak, qint64 offset, qint64 limit,
+                       std::vector<SourceRow>* out)
+{
+    out->clear();
+    if (!check(table, keys, columns, orderBy) || (!tieBreak.isEmpty() && !check(table, {}, {tieBreak}, QString())))
+        return false;
+    std::vector<Value> params;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(u", "), table)
+        + whereOf(keys, &params);
+    QStringList order;
+    if (!orderBy.isEmpty())
+        order << orderBy;
+    if (!server_)
+        order << QStringLiteral("_recno");
+    else if (!tieBreak.isEmpty())
+        order << tieBreak;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
+    sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    params.push_back(Value::integer(std::max<qint64>(0, limit)));
+    params.push_back(Value::integer(std::max<qint64>(0, offset)));
+    return run(sql, params, out);
+}
+
 bool PosSource::query(const QString& table, const SourceKeys& keys, const QStringList& columns,
                       std::vector<SourceRow>* out)
 {
-    QStringList where;
     std::vector<Value> params;
-    for (const auto& k : keys) {
-        where << QStringLiteral("%1 = ?").arg(k.first);
-        params.push_back(keyValue(k.second));
-    }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(u", "), table);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(u", "), table)
+        + whereOf(keys, &params);
     if (!server_)
         sql += QStringLiteral(" ORDER BY _recno"); // table order
+    return run(sql, params, out);
+}
 
+bool PosSource::run(const QString& sql, const std::vector<Value>& params, std::vector<SourceRow>* out)
+{
     SelectionKeeper keep(session_);
     const QString alias = kv::runtime::tempfile(QStringLiteral("C"));
     kv::db::Cursor* result = nullptr;

@@ -74,6 +74,16 @@ public:
     bool rows(const QString& table, const SourceKeys& keys, const QStringList& columns, std::vector<SourceRow>* out,
               const QString& orderBy = QString(), bool descending = false);
 
+    // The rows whose key columns equal the values and whose `column` is not null (a count over
+    // a name column, as the button pages count their lists).
+    bool count(const QString& table, const SourceKeys& keys, const QString& column, qint64* out);
+    // One window of the rows whose key columns equal the values, ascending by `orderBy`, then
+    // by `tieBreak` (locally: table order; a server keeps no table order, so the caller names a
+    // column), skipping `offset` rows and reading at most `limit`. The page reads of the button
+    // pages; one statement on the server.
+    bool window(const QString& table, const SourceKeys& keys, const QStringList& columns, const QString& orderBy,
+                const QString& tieBreak, qint64 offset, qint64 limit, std::vector<SourceRow>* out);
+
     // A test seam: the k-th server statement from now on is refused, as a server that has
     // lost a table refuses it; 0 switches it off.
     static void failStatementAt(int k);
@@ -85,6 +95,8 @@ private:
     bool check(const QString& table, const SourceKeys& keys, const QStringList& columns, const QString& orderBy);
     bool localFirst(const QString& table, const SourceKeys& keys, const QStringList& columns, SourceRow* row);
     bool query(const QString& table, const SourceKeys& keys, const QStringList& columns, std::vector<SourceRow>* out);
+    bool run(const QString& sql, const std::vector<kv::db::Value>& params, std::vector<SourceRow>* out);
+    static QString whereOf(const SourceKeys& keys, std::vector<kv::db::Value>* params);
 
     kv::db::DataSession& session_;
     bool server_;

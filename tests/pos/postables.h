@@ -83,6 +83,11 @@ inline FieldList saleLineFields()
                 N("oamount", 14, 4), N("pointqty", 10, 2), N("prtmark", 1), C("gnote2", 40)};
     for (int i = 1; i <= 5; ++i)
         f.push_back(FieldDef::numeric(QStringLiteral("rate%1").arg(i), 6, 2));
+    // the ordering screen's choices and its menu keys
+    for (const FieldDef& d : {C("smemo", 10), C("sizerem", 30), C("omemo", 250), C("orem", 250), C("pmemo", 250),
+                              C("pgrem", 250), C("tsmno", 10), N("tskno", 8), N("tsgno", 8), N("notdis", 1),
+                              N("nosmark", 1)})
+        f.push_back(d);
     return f;
 }
 
@@ -136,9 +141,16 @@ inline FieldList promotionFields(int days)
     return f;
 }
 
+// The ordering screen's columns of the promotion tables (orderingtables.h).
+inline FieldList orderingPromotionColumns(bool quantity); // defined in orderingtables.h
+
 inline TableDef promotion1Table()
 {
-    return {QStringLiteral("promotion1"), promotionFields(10), {}};
+    FieldList f = promotionFields(10);
+    for (const FieldDef& d : orderingPromotionColumns(false))
+        if (d.name != u"day9")
+            f.push_back(d);
+    return {QStringLiteral("promotion1"), f, {}};
 }
 
 inline TableDef promotion2Table()
@@ -147,6 +159,8 @@ inline TableDef promotion2Table()
     f.push_back(C("goodno2", 20));
     f.push_back(N("tradeqty", 10, 2));
     f.push_back(N("tradeqty2", 10, 2));
+    for (const FieldDef& d : orderingPromotionColumns(true))
+        f.push_back(d);
     return {QStringLiteral("promotion2"), f, {}};
 }
 
@@ -175,8 +189,17 @@ inline FieldList screenLineFields()
             N("tradeqty", 12, 3), N("saleprice", 12, 4), N("prtmark", 1), N("tunitqty", 8, 2), N("delmark", 1)};
 }
 
+inline std::vector<TableDef> orderingTables(); // orderingtables.h
+inline TableDef holitemTable();
+
+inline bool makeSaDatabase(const QString& folder, QString* error)
+{
+    auto sa = kv::db::Container::create(QDir(folder).filePath(QStringLiteral("sa.db")), error);
+    return sa && sa->createTable(holitemTable(), error);
+}
+
 // The point-of-sale database of the tests in `folder`: si.db with every table above and the
-// sale views `outp_v`, `opitem_v` (over `opitem`), `rent_v`, `rentitem_v`; an empty sa.db.
+// sale views `outp_v`, `opitem_v` (over `opitem`), `rent_v`, `rentitem_v`; sa.db with the holidays.
 inline bool makePosDatabase(const QString& folder, QString* error)
 {
     auto si = kv::db::Container::create(QDir(folder).filePath(QStringLiteral("si.db")), error);
@@ -185,6 +208,9 @@ inline bool makePosDatabase(const QString& folder, QString* error)
     for (const TableDef& t : {goodsTable(), ctmTable(), endsalesTable(), cgitemTable(), opitemTable(), outpTable(),
                               rentTable(), rentitemTable(), bomTable(), bitemTable(), promotion1Table(),
                               promotion2Table(), prbitemTable(), makeiTable()})
+        if (!si->createTable(t, error))
+            return false;
+    for (const TableDef& t : orderingTables())
         if (!si->createTable(t, error))
             return false;
     auto view = [&](const char* name, const char* base, const char* where, std::vector<kv::db::ViewParam> params,
@@ -204,7 +230,9 @@ inline bool makePosDatabase(const QString& folder, QString* error)
         && view("rentitem_v", "rentitem", "tradeno = :tradeno",
                 {{QStringLiteral("tradeno"), QStringLiteral("rent_v.tradeno")}}, rentitemTable(),
                 {QStringLiteral("tradeno"), QStringLiteral("pkno")})
-        && kv::db::Container::create(QDir(folder).filePath(QStringLiteral("sa.db")), error) != nullptr;
+        && makeSaDatabase(folder, error);
 }
 
 } // namespace kvtest
+
+#include "tests/pos/orderingtables.h"
