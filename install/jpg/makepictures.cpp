@@ -6,7 +6,8 @@
 // (disabled: grey): the record menu's and pointer's (newbtn ... showbtn) and the own pictures
 // of the attendance and swipe windows (stdbtn, calbtn, the row tools, import, read, the report
 // panel's ...). The small ".png" pictures beside boxes and on the dialogs (calendar.png,
-// search2.png, ok.png ...), enabled only. And the small button pictures of the record pointer
+// search2.png, ok.png, the chosen taste's tselect.png ...), enabled only. And the small
+// button pictures of the record pointer
 // (kvtop.bmp ... kvbrowse.bmp) and of the grid's row buttons (kvinst.bmp, kvcutter.bmp,
 // kvcopy.bmp). Plain shapes, no text, so they draw the same on every machine.
 #include <QCoreApplication>
@@ -305,6 +306,15 @@ const QList<std::pair<const char*, Draw>>& shapes()
              p.drawPolyline(QPolygonF{QPointF(15, 25), QPointF(21, 31), QPointF(33, 17)});
          }},
         {"cancel", [](QPainter& p, const QColor& ink) { ring(p, ink); cross(p, ink); }},
+        // the mark of a chosen taste: a tick in the corner of a square, so it reads beside
+        // the taste's name without hiding it
+        {"tselect", [](QPainter& p, const QColor& ink) {
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(ink, 3));
+             p.drawRoundedRect(QRectF(8, 8, 32, 32), 4, 4);
+             p.setPen(QPen(ink, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolyline(QPolygonF{QPointF(14, 24), QPointF(22, 32), QPointF(38, 12)});
+         }},
         {"open", [](QPainter& p, const QColor& ink) { // choose a file: a folder
              p.drawPolygon(QPolygonF{QPointF(5, 12), QPointF(17, 12), QPointF(21, 16), QPointF(41, 16), QPointF(41, 38), QPointF(5, 38)});
              p.setPen(QPen(ink, 2));
@@ -347,7 +357,7 @@ const Files& smallPictures()
 {
     static const Files list{
         {"calendar", "calendar"}, {"search2", "seabtn"}, {"keyboard", "kybbtn"}, {"open", "open"},
-        {"ok", "ok"}, {"cancel", "cancel"}, {"del", "cancel"},
+        {"ok", "ok"}, {"cancel", "cancel"}, {"del", "cancel"}, {"tselect", "tselect"},
         {"top_2", "top_2"}, {"back_2", "back_2"}, {"next_2", "next_2"}, {"bottom_2", "bottom_2"},
     };
     return list;
