@@ -46,6 +46,10 @@ public:
     virtual void showPhoto(const QString& file) = 0;
     // `kvmscom`, `kvmscom2`, `kvmscomqty`; null when absent.
     virtual SerialPortControl* serialControl(const QString& name) = 0;
+    // Makes the cell at row `pActiverow` + 1 and column `pActivecol` of `xbrowse1.grid1`
+    // current and adds 1 to `xbrowse1.pActiverow` (the ordering screen's last step of a goods
+    // touch). A host without that grid does nothing.
+    virtual void activateGridRow() {}
 };
 
 // A host procedure or dialog (`getitemg`, `readweight`, `prbom1` ...), run by name through the

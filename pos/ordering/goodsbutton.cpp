@@ -1,7 +1,12 @@
 // pos/ordering/goodsbutton.cpp
 #include "pos/ordering/goodsbutton.h"
 
+#include "pos/display/customerdisplay.h"
+#include "pos/display/displaytext.h"
+#include "pos/display/orderingdisplay.h"
 #include "pos/display/secondscreen.h"
+#include "pos/display/serialportcontrol.h"
+#include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/ordering/choicememo.h"
 #include "pos/ordering/orderingpages.h"
@@ -48,7 +53,8 @@ private:
     }
     bool expandSetMeal(const QString& pmemo);
     double customerRate();
-    void finish(qint64 bundle, double kbmark);
+    void finish(qint64 bundle, double kbmark, double total, qint64 count);
+    void showDisplay(double total, qint64 count);
 
     SaleHost& host_;
     OpenSale sale_;
@@ -335,12 +341,12 @@ bool Touch::run()
         tax = ROUND(amount * rate * 0.01, dec.amo);
     }
     host_.setBoxValue(QStringLiteral("stextbox3"), Value::number(amount + tax, 4));
-    finish(bundle, item.number(QStringLiteral("kbmark")));
+    finish(bundle, item.number(QStringLiteral("kbmark")), amount + tax, count);
     return true;
 }
 
 // 27, 29. The current line: the quantity pad for an item that asks for it, else the last line.
-void Touch::finish(qint64 bundle, double kbmark)
+void Touch::finish(qint64 bundle, double kbmark, double total, qint64 count)
 {
     bool found = false;
     if (kbmark == 1) {
@@ -355,7 +361,55 @@ void Touch::finish(qint64 bundle, double kbmark)
         host_.refreshGrid();
         host_.focusBox(kGrid1);
     }
+    showDisplay(total, count);
     host_.focusBox(QStringLiteral("xbrowse1.grid1.column2.text1"));
+    host_.activateGridRow();
+}
+
+// 28. The customer display of the current line: the pole display (or the price display), or
+// the second screen's summary; one setting chooses between them, never both.
+void Touch::showDisplay(double total, qint64 count)
+{
+    const SaleDecimals dec = SaleDecimals::fromGlobals();
+    const QChar where = markChar(QStringLiteral("3"), 91);
+    const QChar layout = markChar(QStringLiteral("8"), 396);
+    const double qty = lines_.number(QStringLiteral("tradeqty"));
+    const double price = lines_.number(QStringLiteral("saleprice"));
+    const double amount = lineAmount(qty, price, dec.amo);
+    if (where == u'1') {
+        SerialPortControl* pole = host_.serialControl(QStringLiteral("kvmscom"));
+        const int port = host_.hostProp(QStringLiteral("pdispport")).toInt();
+        if (layout != u'2') {
+            // The port is tried first: one that will not open skips the display, silently.
+            if (!pole)
+                return;
+            pole->setCommPort(port);
+            if (!pole->setPortOpen(true))
+                return;
+            pole->setPortOpen(false);
+        }
+        if (layout == u'0' || layout == u'1') {
+            const int width = displayWidth(QString(markChar(QStringLiteral("8"), 397)) + markChar(QStringLiteral("8"), 398));
+            const DisplayLine line{lines_.text(QStringLiteral("goodname2")), qty, price, amount, total};
+            if (const auto rows = orderingPoleRows(layout, markChar(QStringLiteral("7"), 367), width, line, dec))
+                writePoleDisplay(pole, port, *rows);
+        } else {
+            writePriceDisplay(host_.serialControl(QStringLiteral("kvmscom2")),
+                              priceDisplayWrites(markIs(QStringLiteral("0"), 171, u'0'), price, total, dec));
+        }
+    } else if (where == u'2') {
+        SecondScreen(host_.saleSession())
+            .writeSummary({{QStringLiteral("scr_line1"), Value::text(lines_.text(QStringLiteral("goodname2")).trimmed()
+                                                                     + lines_.get(QStringLiteral("rem")).toText().trimmed())},
+                           {QStringLiteral("scr_line2"), Value::text(STR(qty, 13, dec.qty).trimmed() + QStringLiteral(" X ")
+                                                                     + STR(price, 14, dec.pri).trimmed() + u'='
+                                                                     + STR(amount, 14, dec.amo).trimmed())},
+                           {QStringLiteral("scr_line3"), Value::text(QString())},
+                           {QStringLiteral("ItemCount"), Value::integer(count)},
+                           {QStringLiteral("Tamount"), Value::number(ROUND(total, dec.amo), 4)},
+                           {QStringLiteral("Cashpay"), Value::number(0)},
+                           {QStringLiteral("Retcash"), Value::number(0)}});
+    }
 }
 
 } // namespace

@@ -219,6 +219,25 @@ private slots:
         QTEST(host_->number(QStringLiteral("stextbox3")), "total");
         QCOMPARE(host_->number(QStringLiteral("getkey7")), 0.0);
     }
+
+    // The customer display on the second screen: its summary names the current line with its
+    // remark and counts the sale's lines, attached ones included.
+    void secondScreenSummary()
+    {
+        f_->screenTables();
+        PosFixture::mark(QStringLiteral("3"), 91, QStringLiteral("2"));
+        item({});
+        f_->goods(QStringLiteral("P1"), QStringLiteral("便當"), 90);
+        QVERIFY(touch(100));
+        QVERIFY(touch(100));
+        kv::db::DataSession reader;
+        kv::db::Cursor* summary = reader.openTable(f_->path(QStringLiteral("Scr2_data.dbf")));
+        QVERIFY(summary);
+        QCOMPARE(summary->field(u"scr_line1").toText().trimmed(), QStringLiteral("便當"));
+        QCOMPARE(summary->field(u"ItemCount").toInt(), qint64(2));
+        QCOMPARE(summary->field(u"scr_line3").toText().trimmed(), QString());
+        QVERIFY(summary->field(u"scr_line2").toText().startsWith(QStringLiteral("1 X ")));
+    }
 };
 
 QTEST_MAIN(TestGoodsButton)
