@@ -3,6 +3,10 @@
 
 #include "pos/display/serialportcontrol.h"
 #include "pos/host/saleviews.h"
+#include "pos/ordering/goodsbutton.h"
+#include "pos/ordering/orderingpages.h"
+#include "pos/ordering/orderingpromotions.h"
+#include "pos/views/pageview.h"
 
 #include "framework/cursormodel.h"
 #include "framework/fgetkey.h"
@@ -60,6 +64,8 @@ PosHost::PosHost(const QString& name) : stdforms(name)
     }
     auto* browse = new QWidget(f);
     browse->setObjectName(QStringLiteral("xbrowse1"));
+    browse->setProperty("pActiverow", 0);
+    browse->setProperty("pActivecol", 1);
     auto* browseLayout = new QGridLayout(browse);
     grid_ = new QTableView(browse);
     grid_->setObjectName(QStringLiteral("grid1"));
@@ -204,6 +210,76 @@ SerialPortControl* PosHost::serialControl(const QString& name)
         if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return c;
     return nullptr;
+}
+
+void PosHost::activateGridRow()
+{
+    QWidget* browse = control(QStringLiteral("xbrowse1"));
+    if (!browse || !model_)
+        return;
+    // Both count from 1 as the grid's own; a column not set is the first.
+    const int row = browse->property("pActiverow").toInt();
+    const int col = std::max(1, browse->property("pActivecol").toInt());
+    const QModelIndex cell = model_->index(row, col - 1);
+    if (cell.isValid())
+        grid_->setCurrentIndex(cell);
+    browse->setProperty("pActiverow", row + 1);
+}
+
+void PosHost::setFormProp(const QString& name, const QVariant& value)
+{
+    // The page families keep their counts and current pages in properties of their own.
+    if (!setProp(name, value))
+        declareProp(name, value);
+}
+
+ButtonPage* PosHost::pageContainer(const QString& name)
+{
+    auto it = pages_.find(name);
+    return it == pages_.end() ? nullptr : &it->second;
+}
+
+void PosHost::redraw(const QStringList& containers)
+{
+    if (ordering_)
+        ordering_->refresh(containers);
+}
+
+OrderingScreenView* PosHost::addOrderingScreen(int buttons)
+{
+    if (ordering_)
+        return ordering_;
+    struct Level
+    {
+        const char* container;
+        const char* prefix;
+        const char* count;
+    };
+    for (const Level& l : {Level{"menuctn", "mbtn", "pmtotbtn"}, Level{"kindctn", "kbtn", "pktotbtn"},
+                           Level{"goodctn", "gbtn", "pgtotbtn"}}) {
+        ButtonPage& p = pages_[QString::fromLatin1(l.container)];
+        p.name = QString::fromLatin1(l.container);
+        p.prefix = QString::fromLatin1(l.prefix);
+        p.buttons.assign(size_t(std::max(0, buttons)), PageButton());
+        setFormProp(QString::fromLatin1(l.count), buttons);
+    }
+    ordering_ = new OrderingScreenView(form1(), *this);
+    ordering_->setObjectName(QStringLiteral("orderingscreen"));
+    if (auto* grid = qobject_cast<QGridLayout*>(form1()->layout()))
+        grid->addWidget(ordering_, grid->rowCount(), 0, 1, 4);
+    ordering_->onGoods = [this](const PageButton& b) {
+        GoodsButton g;
+        g.goodno = b.text(QStringLiteral("pgoodno"));
+        g.goodname = b.text(QStringLiteral("pgoodname"));
+        g.menu = b.text(QStringLiteral("ptsmenuno"));
+        g.kind = b.number(QStringLiteral("ptskno"));
+        g.item = b.number(QStringLiteral("ptsgno"));
+        g.price = b.number(QStringLiteral("pprice"));
+        goodsButtonTouch(*this, g, orderingPromotions);
+    };
+    fillMenuPage(*this);
+    ordering_->refresh();
+    return ordering_;
 }
 
 } // namespace kv::pos

@@ -1,6 +1,7 @@
 // pos/host/poshost.h: the least point-of-sale window the goods tiles run in
 #pragma once
 #include "pos/host/salehost.h"
+#include "pos/ordering/choicebuttons.h"
 
 #include "framework/stdforms.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 class QLabel;
 class QTableView;
@@ -22,6 +24,7 @@ class stextbox;
 
 namespace kv::pos {
 
+class OrderingScreenView;
 class SerialPortControl;
 
 // A hook shape of the host's form (`shape7`, `shape9`, `shape48`): a touch or a tile runs its
@@ -53,7 +56,11 @@ protected:
 // Its dialogs and procedures (`getitemg`, `readweight`, `prbom1` ...) are windows registered
 // by name in the program's registry (registerDialog); a tile that asks for one the host did
 // not register gets a host error naming it.
-class PosHost : public kv::framework::stdforms, public SaleHost
+//
+// The ordering screen adds its button pages (addOrderingScreen): the containers `menuctn`,
+// `kindctn` and `goodctn` as page data the page logic fills, drawn on form1 by their widgets;
+// a goods button's touch is the goods-button engine with the ordering promotions.
+class PosHost : public kv::framework::stdforms, public SaleHost, public ChoiceHost
 {
     Q_OBJECT
     Q_PROPERTY(bool pshowpic MEMBER pshowpic)
@@ -101,6 +108,20 @@ public:
     void refreshGrid() override;
     void showPhoto(const QString& file) override;
     SerialPortControl* serialControl(const QString& name) override;
+    void activateGridRow() override;
+
+    // The ordering screen's three page containers of `buttons` buttons each (`mbtn`, `kbtn`,
+    // `gbtn`; counts in `pmtotbtn`, `pktotbtn`, `pgtotbtn`) and their widgets on form1, the
+    // menu page filled. Made once; later calls give the same view.
+    OrderingScreenView* addOrderingScreen(int buttons);
+    OrderingScreenView* orderingScreen() const { return ordering_; }
+
+    // PageHost
+    kv::db::DataSession& pageSession() override { return session(); }
+    QVariant formProp(const QString& name) const override { return prop(name); }
+    void setFormProp(const QString& name, const QVariant& value) override;
+    ButtonPage* pageContainer(const QString& name) override;
+    void redraw(const QStringList& containers = {}) override;
 
 private:
     QWidget* valueWidget(const QString& name) const;
@@ -109,6 +130,8 @@ private:
     QLabel* photo_ = nullptr;
     QString photoFile_;
     QString linesView_;
+    std::map<QString, ButtonPage> pages_;
+    OrderingScreenView* ordering_ = nullptr;
 };
 
 } // namespace kv::pos

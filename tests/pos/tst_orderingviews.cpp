@@ -1,0 +1,178 @@
+// The ordering screen's widgets offscreen: touches on the menu, kind and goods buttons, the
+// captions and the pagers reach the page logic, and the widgets show what it left.
+#include "orderingfixture.h"
+
+#include "pos/host/poshost.h"
+#include "pos/ordering/tastebuttons.h"
+#include "pos/views/pageview.h"
+
+#include "platform/db/cursor.h"
+
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+using namespace kvtest;
+using kv::pos::HostShape;
+using kv::pos::PageButtonView;
+
+class TestOrderingViews : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PosFixture> f_;
+    std::unique_ptr<PageTestHost> host_;
+    std::unique_ptr<OrderingRows> rows_;
+    std::unique_ptr<kv::pos::OrderingScreenView> view_;
+
+    static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    QStringList shown(kv::pos::PageView* v)
+    {
+        QStringList out;
+        for (int i = 1; i <= v->count(); ++i)
+            if (!v->button(i)->isHidden())
+                out << v->button(i)->gname()->text();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        f_ = std::make_unique<PosFixture>();
+        host_ = std::make_unique<PageTestHost>(*f_->session);
+        orderingScreen(*host_);
+        rows_ = std::make_unique<OrderingRows>(*f_);
+        rows_->menu(QStringLiteral("M1"), QStringLiteral("主餐"));
+        rows_->menu(QStringLiteral("M2"), QStringLiteral("飲料"));
+        rows_->kind(QStringLiteral("M1"), 7, 2, QStringLiteral("湯"));
+        rows_->kind(QStringLiteral("M1"), 8, 1, QStringLiteral("飯"));
+        for (int i = 1; i <= 7; ++i)
+            rows_->good(QStringLiteral("M1"), 8, i, i, QStringLiteral("P%1").arg(i), QStringLiteral("G%1").arg(i), 10 * i);
+        QVERIFY(kv::pos::fillMenuPage(*host_));
+        view_ = std::make_unique<kv::pos::OrderingScreenView>(nullptr, *host_);
+        view_->resize(600, 400);
+        view_->show();
+    }
+    void cleanup()
+    {
+        view_.reset();
+        rows_.reset();
+        host_.reset();
+        f_.reset();
+    }
+
+    // The widgets carry the names the page logic and the host find them by.
+    void names()
+    {
+        QCOMPARE(view_->menus()->button(1)->objectName(), QStringLiteral("mbtn1"));
+        QVERIFY(qobject_cast<kv::pos::mmenubtn*>(view_->menus()->button(1)));
+        QVERIFY(qobject_cast<kv::pos::kmenubtn*>(view_->kinds()->button(6)));
+        auto* g = qobject_cast<kv::pos::gmenubtn*>(view_->goods()->button(2));
+        QVERIFY(g);
+        QCOMPARE(g->Shape3()->objectName(), QStringLiteral("Shape3"));
+        QCOMPARE(view_->menus()->button(1)->Shape1()->objectName(), QStringLiteral("Shape1"));
+        QCOMPARE(view_->menus()->button(1)->lineWidth(), 1);
+        QCOMPARE(view_->kinds()->button(1)->lineWidth(), 3);
+        QVERIFY(view_->findChild<QWidget*>(QStringLiteral("point1")));
+    }
+
+    // A menu touch: its kinds by line number, the first kind's goods with their prices and
+    // the goods pager; a touch on the next page's button turns the goods.
+    void menuTouchAndGoodsTurn()
+    {
+        QCOMPARE(shown(view_->menus()), (QStringList{QStringLiteral("主餐"), QStringLiteral("飲料")}));
+        QVERIFY(shown(view_->kinds()).isEmpty());
+        touch(view_->menus()->button(1)->Shape1());
+        QCOMPARE(shown(view_->kinds()), (QStringList{QStringLiteral("飯"), QStringLiteral("湯")}));
+        QCOMPARE(shown(view_->goods()).size(), 5);
+        auto* g1 = qobject_cast<kv::pos::gmenubtn*>(view_->goods()->button(1));
+        QCOMPARE(g1->gprice()->text(), kv::pos::priceText(10));
+        QVERIFY(view_->goods()->pager()->isVisible());
+
+        touch(view_->goods()->pager()->nextbtn());
+        QCOMPARE(shown(view_->goods()), (QStringList{QStringLiteral("G6"), QStringLiteral("G7")}));
+        QCOMPARE(host_->prop("ptsgpagen"), 2);
+        touch(view_->goods()->pager()->backbtn());
+        QCOMPARE(shown(view_->goods()).first(), QStringLiteral("G1"));
+    }
+
+    // A caption touch presses the button only; a goods touch hands the host that button.
+    void captionAndGoodsTouch()
+    {
+        PageButtonView* m2 = view_->menus()->button(2);
+        QCOMPARE(m2->childAt(m2->rect().center()), m2->gname());
+        touch(m2->gname());
+        QCOMPARE(view_->menus()->button(2)->frameShadow(), QFrame::Sunken);
+        QVERIFY(shown(view_->kinds()).isEmpty());
+
+        touch(view_->menus()->button(1)->Shape1());
+        QString touched;
+        view_->onGoods = [&](const kv::pos::PageButton& b) { touched = b.text(QStringLiteral("pgoodno")); };
+        // the name and price lie over the surface and let the touch through
+        PageButtonView* g3 = view_->goods()->button(3);
+        QWidget* under = g3->childAt(g3->gname()->geometry().center());
+        QCOMPARE(under, g3->Shape1());
+        touch(under);
+        QCOMPARE(touched.trimmed(), QStringLiteral("P3"));
+    }
+
+    // A taste touch marks every button of that code with `selimg`; a second touch clears them.
+    void tasteTouches()
+    {
+        host_->container(kv::pos::kTastePage, kv::pos::kTastePage, kv::pos::kTasteButtons, QStringLiteral("ptastebtn"));
+        host_->props[QStringLiteral("pmemo")] = QString();
+        f_->insert(QStringLiteral("taste"), {{QStringLiteral("tasteno"), Value::text(QStringLiteral("T01"))},
+                                             {QStringLiteral("taname"), Value::text(QStringLiteral("加辣"))},
+                                             {QStringLiteral("taprice"), Value::number(10, 4)}});
+        for (int i : {1, 2}) {
+            kv::pos::PageButton& b = host_->page(kv::pos::kTastePage).buttons[size_t(i - 1)];
+            b.visible = true;
+            b.props[QStringLiteral("ptasteno")] = QStringLiteral("T01");
+            b.props[QStringLiteral("pshowname")] = QStringLiteral("加辣");
+            b.props[QStringLiteral("paddprice")] = 10;
+        }
+        kv::pos::TastePageView tastes(nullptr, *host_);
+        tastes.resize(700, 500);
+        tastes.show();
+        QCOMPARE(tastes.count(), 35);
+        auto* t1 = qobject_cast<kv::pos::gflavbtn*>(tastes.button(1));
+        auto* t2 = qobject_cast<kv::pos::gflavbtn*>(tastes.button(2));
+        QVERIFY(t1 && t2);
+        QCOMPARE(t1->gprice()->text(), QStringLiteral("+10"));
+        QVERIFY(!t2->selimg()->isVisible());
+        touch(t1->childAt(t1->rect().center()));
+        QVERIFY(t2->selimg()->isVisible());
+        QCOMPARE(host_->props.value(QStringLiteral("prem")).toString(), QStringLiteral("加辣"));
+        touch(t2->Shape3());
+        QVERIFY(!t1->selimg()->isVisible());
+        QCOMPARE(host_->props.value(QStringLiteral("pmemo")).toString(), QString());
+    }
+
+    // The ordering screen in the point-of-sale window: its pages on form1, filled from the
+    // tables; a menu touch and a goods touch there append the goods line to the open sale.
+    void inThePosHost()
+    {
+        f_->sale(QStringLiteral("S1"), 0, 5);
+        f_->goods(QStringLiteral("P1"), QStringLiteral("G1"), 10);
+        kv::runtime::globals().assign(QStringLiteral("_xMobilemark"), Value::number(0), kv::runtime::Scope::Working);
+        kv::pos::PosHost host;
+        QString e;
+        QVERIFY2(host.openSale(QStringLiteral("S1"), &e), qPrintable(e));
+        kv::pos::OrderingScreenView* v = host.addOrderingScreen(6);
+        QCOMPARE(host.addOrderingScreen(6), v);
+        host.form1()->show();
+        QCOMPARE(host.control(QStringLiteral("mbtn2"))->findChild<QLabel*>(QStringLiteral("gname"))->text(), QStringLiteral("飲料"));
+        touch(v->menus()->button(1)->Shape1());
+        QCOMPARE(shown(v->kinds()), (QStringList{QStringLiteral("飯"), QStringLiteral("湯")}));
+        touch(v->goods()->button(1)->Shape1());
+        kv::db::Cursor* c = f_->session->cursor(QStringLiteral("opitem_v"));
+        QVERIFY(c && c->goTop() && !c->eof());
+        QCOMPARE(c->field(QStringLiteral("goodno")).toText().trimmed(), QStringLiteral("P1"));
+        // the grid's next row becomes active and the row counter moves on
+        QCOMPARE(host.control(QStringLiteral("xbrowse1"))->property("pActiverow").toInt(), 1);
+        QCOMPARE(host.grid()->currentIndex().row(), 0);
+    }
+};
+
+QTEST_MAIN(TestOrderingViews)
+#include "tst_orderingviews.moc"
