@@ -8,6 +8,7 @@
 
 #include "platform/db/cursor.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -146,6 +147,54 @@ private slots:
         touch(t2->Shape3());
         QVERIFY(!t1->selimg()->isVisible());
         QCOMPARE(host_->props.value(QStringLiteral("pmemo")).toString(), QString());
+    }
+
+    // The size page of the order-item dialog: a touch anywhere on a size button reaches its
+    // surface, and the check boxes follow the single size chosen.
+    void dialogSizeTouches()
+    {
+        auto& g = kv::runtime::globals();
+        for (const char* n : {"lcSmemo", "lcSmemon", "lcOmemo", "lcOmemon", "lcPmemo", "lcPmemon"})
+            g.assign(QString::fromLatin1(n), Value::text(QString()), kv::runtime::Scope::Working);
+        for (const char* n : {"lnSizeprice", "lnOaddprice", "lnPaddprice", "_xMobilemark"})
+            g.assign(QString::fromLatin1(n), Value::number(0), kv::runtime::Scope::Working);
+        kv::pos::ButtonPage& sizes = host_->container(QStringLiteral("menuctn"), QStringLiteral("gbtns"), 4, QStringLiteral("pmtotbtns"));
+        host_->props[QStringLiteral("ptsmenuno")] = QStringLiteral("M1");
+        host_->props[QStringLiteral("ptskno")] = 1;
+        host_->props[QStringLiteral("ptsgno")] = 1;
+        host_->props[QStringLiteral("podatatype")] = QStringLiteral("0");
+        for (auto [pkno, name, price] : {std::tuple{1, "S", 30.0}, std::tuple{2, "L", 45.0}}) {
+            rows_->row(QStringLiteral("tsmmgs"), {{QStringLiteral("tsmno"), Value::text(QStringLiteral("M1"))},
+                                                  {QStringLiteral("kpkno"), Value::number(1)},
+                                                  {QStringLiteral("gpkno"), Value::number(1)},
+                                                  {QStringLiteral("line_no"), Value::number(pkno, 1)},
+                                                  {QStringLiteral("pkno"), Value::number(pkno)},
+                                                  {QStringLiteral("sizename"), Value::text(QString::fromLatin1(name))},
+                                                  {QStringLiteral("listprice"), Value::number(price, 4)}});
+            kv::pos::PageButton& b = sizes.buttons[size_t(pkno - 1)];
+            b.visible = true;
+            b.caption = QString::fromLatin1(name);
+            b.props[QStringLiteral("pmode")] = 0;
+            b.props[QStringLiteral("ppkno")] = pkno;
+            b.props[QStringLiteral("pprice")] = price;
+        }
+        kv::pos::ChoiceDialogView dialog(nullptr, *host_, false);
+        dialog.resize(600, 400);
+        dialog.show();
+        QVERIFY(dialog.page(QStringLiteral("menuctn")));
+        QVERIFY(!dialog.page(QStringLiteral("menuctno"))); // not on this host
+        auto* s = qobject_cast<kv::pos::gmenubtns*>(dialog.page(QStringLiteral("menuctn"))->button(1));
+        auto* l = qobject_cast<kv::pos::gmenubtns*>(dialog.page(QStringLiteral("menuctn"))->button(2));
+        QVERIFY(s && l);
+        QCOMPARE(l->objectName(), QStringLiteral("gbtns2"));
+        QCOMPARE(l->gprice()->text(), QStringLiteral("NT$45"));
+        touch(l->childAt(l->Chkbox1()->geometry().center()));
+        QVERIFY(l->Chkbox1()->isChecked());
+        QCOMPARE(g.value(QStringLiteral("lcSmemon")).toText(), QStringLiteral("L"));
+        touch(s->Shape3());
+        QVERIFY(s->Chkbox1()->isChecked());
+        QVERIFY(!l->Chkbox1()->isChecked());
+        QCOMPARE(g.number(QStringLiteral("lnSizeprice")), 30.0);
     }
 
     // The ordering screen in the point-of-sale window: its pages on form1, filled from the
