@@ -4,6 +4,7 @@
 #include "orderingfixture.h"
 #include "tests/server/serverfixture.h"
 
+#include "pos/ordering/choicebuttons.h"
 #include "pos/ordering/grouppages.h"
 #include "pos/ordering/orderingpages.h"
 #include "pos/source/possource.h"
@@ -165,6 +166,39 @@ private slots:
         QVERIFY(kv::pos::setMealPagerClick(*host_, QStringLiteral("menuctnp"), Turn::Next));
         QCOMPARE(host_->captions(QStringLiteral("menuctnp")), QStringList{QStringLiteral("group 1")});
         QCOMPARE(host_->page(QStringLiteral("menuctnp")).buttons[0].text(QStringLiteral("ptsgsno")), QStringLiteral("P1"));
+    }
+
+    // A size touch on the server: the size's name and price read from the server twin.
+    void sizeTouch()
+    {
+        auto& g = kv::runtime::globals();
+        for (const char* n : {"lcSmemo", "lcSmemon", "lcOmemo", "lcOmemon", "lcPmemo", "lcPmemon"})
+            g.assign(QString::fromLatin1(n), Value::text(QString()), kv::runtime::Scope::Working);
+        for (const char* n : {"lnSizeprice", "lnOaddprice", "lnPaddprice", "_xMobilemark"})
+            g.assign(QString::fromLatin1(n), Value::number(0), kv::runtime::Scope::Working);
+        kv::pos::ButtonPage& sizes = host_->container(QStringLiteral("menuctn"), QStringLiteral("gbtns"), 4, QStringLiteral("pmtotbtns"));
+        host_->props[QStringLiteral("ptsmenuno")] = QStringLiteral("M1");
+        host_->props[QStringLiteral("ptskno")] = 1;
+        host_->props[QStringLiteral("ptsgno")] = 1;
+        host_->props[QStringLiteral("podatatype")] = QStringLiteral("0");
+        for (auto [pkno, name, price] : {std::tuple{1, "S", 30.0}, std::tuple{2, "L", 45.0}}) {
+            rows_->row(QStringLiteral("tsmmgs"), {{QStringLiteral("tsmno"), Value::text(QStringLiteral("M1"))},
+                                                  {QStringLiteral("kpkno"), Value::number(1)},
+                                                  {QStringLiteral("gpkno"), Value::number(1)},
+                                                  {QStringLiteral("line_no"), Value::number(pkno, 1)},
+                                                  {QStringLiteral("pkno"), Value::number(pkno)},
+                                                  {QStringLiteral("sizename"), Value::text(QString::fromLatin1(name))},
+                                                  {QStringLiteral("listprice"), Value::number(price, 4)}});
+            kv::pos::PageButton& b = sizes.buttons[size_t(pkno - 1)];
+            b.visible = true;
+            b.caption = QString::fromLatin1(name);
+            b.props[QStringLiteral("pmode")] = 0;
+            b.props[QStringLiteral("ppkno")] = pkno;
+            b.props[QStringLiteral("pprice")] = price;
+        }
+        QVERIFY(kv::pos::choiceTouch(*host_, QStringLiteral("menuctn"), 2));
+        QCOMPARE(g.value(QStringLiteral("lcSmemon")).toText(), QStringLiteral("L"));
+        QCOMPARE(g.number(QStringLiteral("lnSizeprice")), 45.0);
     }
 };
 
