@@ -4,6 +4,8 @@
 #pragma once
 #include <QString>
 
+#include <vector>
+
 namespace kv::db {
 class DataSession;
 }
@@ -40,5 +42,36 @@ enum class MoveOutcome { Done, Removed, Failed };
 // (Removed) or any write fails (Failed, rolled back).
 MoveOutcome moveTable(kv::db::DataSession& s, const QString& tradeno, const QString& source, const QString& target,
                       QString* error);
+
+// One row the split editor leaves in its work table.
+struct SplitRow
+{
+    QString tableno;
+    double top = 0, left = 0, width = 0, height = 0;
+    int pamt = 0;
+};
+
+struct SplitResult
+{
+    bool ok = false;
+    std::vector<int> made; // the new sub-tables' pkno, in the work table's order
+    QString error;
+};
+// Splits the table `motherPkno` of `areano` into the family of `rows` (the mother's own row
+// by its number): one transaction that reads and advances the area counter (creating the
+// area's row when missing) and writes the mother and the new sub-tables.
+SplitResult splitTable(kv::db::DataSession& s, const QString& areano, int motherPkno, const std::vector<SplitRow>& rows);
+
+struct UndoResult
+{
+    bool ok = false;
+    QString refusal;          // the family's refusal; nothing written
+    std::vector<int> removed; // the deleted sub-tables' pkno
+    QString error;
+};
+// Undoes the split of the mother `motherPkno`: refused while a member dines, awaits payment
+// or has an open order; otherwise the mother is emptied and made independent and its
+// sub-tables are deleted, in one transaction.
+UndoResult undoSplit(kv::db::DataSession& s, const QString& areano, int motherPkno);
 
 } // namespace kv::pos::tables

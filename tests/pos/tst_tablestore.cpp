@@ -109,6 +109,67 @@ private slots:
         QCOMPARE(s.scalar(QStringLiteral("SELECT deskno FROM toutp")).toText().trimmed(), QStringLiteral("A1"));
         QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("nowcond")), QStringLiteral("用餐中"));
     }
+
+    // Split at counter 20 with rows up to line 12: sub-tables 21, 22 at lines 13, 14, the
+    // counter at 22; in an area without its row the keys start above the highest pkno and the
+    // row is made, so a second split does not hand the same keys out again.
+    void splitAndUndo_data()
+    {
+        QTest::addColumn<int>("counter"); // -1: no tsarea row
+        QTest::addColumn<QList<int>>("first");
+        QTest::addColumn<QList<int>>("second");
+        QTest::newRow("counter 20") << 20 << QList<int>{21, 22} << QList<int>{23, 24};
+        QTest::newRow("no area row") << -1 << QList<int>{13, 14} << QList<int>{15, 16};
+    }
+    void splitAndUndo()
+    {
+        QFETCH(int, counter);
+        kv::db::DataSession s(data_);
+        row(s, QStringLiteral("A1"), 1, QStringLiteral("用餐中"));
+        row(s, QStringLiteral("A2"), 12, QString());
+        row(s, QStringLiteral("A3"), 3, QString());
+        QString e;
+        s.exec(QStringLiteral("UPDATE tstable SET line_no = pkno, usetime = 90, tbcolor = 7"), {}, &e);
+        if (counter >= 0)
+            s.exec(QStringLiteral("INSERT INTO tsarea (areano, imaxno) VALUES ('A', ?)"), {Value::integer(counter)}, &e);
+        const std::vector<SplitRow> rows{{QStringLiteral("A1"), 1, 2, 30, 40, 0},
+                                         {QStringLiteral("A1-1"), 5, 6, 30, 40, 2},
+                                         {QStringLiteral("A1-2"), 9, 10, 30, 40, 3}};
+        SplitResult r = splitTable(s, QStringLiteral("A"), 1, rows);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QFETCH(QList<int>, first);
+        QCOMPARE(QList<int>(r.made.begin(), r.made.end()), first);
+        QCOMPARE(field(s, QStringLiteral("A1-2"), QStringLiteral("line_no")).toDouble(), 14.0);
+        QCOMPARE(field(s, QStringLiteral("A1-2"), QStringLiteral("usetime")), QStringLiteral("90"));
+        QCOMPARE(field(s, QStringLiteral("A1-2"), QStringLiteral("tbpamt")), QStringLiteral("3"));
+        QCOMPARE(field(s, QStringLiteral("A1-2"), QStringLiteral("nowcond")), QString());
+        QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("nowcond")), QStringLiteral("用餐中"));
+        QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("tablebind")), QStringLiteral("2"));
+        QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("actleft")).toDouble(), 2.0);
+        QCOMPARE(s.scalar(QStringLiteral("SELECT imaxno FROM tsarea")).toInt(), qint64(first.last()));
+
+        // A dining mother refuses the undo at the button; here the family test: a member
+        // awaiting payment is named, nothing is deleted.
+        s.exec(QStringLiteral("UPDATE tstable SET nowcond = '' WHERE tableno = 'A1'"), {}, &e);
+        s.exec(QStringLiteral("UPDATE tstable SET nowcond = '待結帳' WHERE tableno = 'A1-1'"), {}, &e);
+        UndoResult u = undoSplit(s, QStringLiteral("A"), 1);
+        QCOMPARE(u.refusal, QStringLiteral("W桌位A1-1待結帳無法取消拆桌!"));
+        QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM tstable")).toInt(), qint64(5));
+        s.exec(QStringLiteral("UPDATE tstable SET nowcond = '' WHERE tableno = 'A1-1'"), {}, &e);
+        u = undoSplit(s, QStringLiteral("A"), 1);
+        QVERIFY2(u.ok, qPrintable(u.error));
+        QCOMPARE(QList<int>(u.removed.begin(), u.removed.end()), (QList<int>{first[1], first[0]}));
+        QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("tablebind")), QStringLiteral("0"));
+        QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("kvmark")), QStringLiteral("0"));
+
+        // The counter never goes down: the next split takes fresh keys.
+        r = splitTable(s, QStringLiteral("A"), 3, {{QStringLiteral("A3"), 0, 0, 1, 1, 0},
+                                                  {QStringLiteral("A3-1"), 0, 0, 1, 1, 0},
+                                                  {QStringLiteral("A3-2"), 0, 0, 1, 1, 0}});
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QFETCH(QList<int>, second);
+        QCOMPARE(QList<int>(r.made.begin(), r.made.end()), second);
+    }
 };
 
 QTEST_GUILESS_MAIN(TableStoreTest)
