@@ -206,4 +206,24 @@ std::optional<QString> mergeRecordRefusal(const TableRecord* record)
     return std::nullopt;
 }
 
+std::optional<QString> areaRowColumn(const QString& base, int pkno, const QStringList& columns)
+{
+    if (pkno <= 0)
+        return std::nullopt;
+    const QString name = base + QString::number(pkno);
+    for (const QString& c : columns)
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return u'"' + name + u'"';
+    return std::nullopt;
+}
+
+QString areaRowDining(bool english) { return english ? QStringLiteral("Dine In") : kDining; }
+
+int areaRowColour(const QString& ttime, int tabcolor, const StateColours& c)
+{
+    if (!ttime.trimmed().isEmpty())
+        return c.dining;
+    return tabcolor > 0 ? tabcolor : c.empty;
+}
+
 } // namespace kv::pos::tables

@@ -134,4 +134,14 @@ std::optional<QString> mergeStateRefusal(const QString& state, int command, bool
 // The record refusals of both touches (missing, already merged).
 std::optional<QString> mergeRecordRefusal(const TableRecord* record);
 
+// --- the area-row map: one status row per area, a column group per table ------------------
+// The column `base` + pkno of the status row, quoted for a statement, when the row's columns
+// (`columns`, any case) hold it; nothing otherwise, which counts as a missing row. The name is
+// made from the whole number only, so nothing from data reaches the statement's text.
+std::optional<QString> areaRowColumn(const QString& base, int pkno, const QStringList& columns);
+// The dining word of the area-row map: "用餐中", English "Dine In".
+QString areaRowDining(bool english);
+// Face colour of an area-row table: dining by its arrival, else its own colour or empty's.
+int areaRowColour(const QString& ttime, int tabcolor, const StateColours& c);
+
 } // namespace kv::pos::tables

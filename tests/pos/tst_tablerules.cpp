@@ -251,6 +251,18 @@ private slots:
         QCOMPARE(*mergeRecordRefusal(&merged), QStringLiteral("W本桌已併桌,無法再執行併桌作業,請重新選擇"));
     }
 
+    void areaRowColumns()
+    {
+        const QStringList cols{QStringLiteral("areano"), QStringLiteral("TTIME3"), QStringLiteral("tamo3")};
+        QCOMPARE(areaRowColumn(QStringLiteral("ttime"), 3, cols).value_or(QString()), QStringLiteral("\"ttime3\""));
+        QVERIFY(!areaRowColumn(QStringLiteral("ttime"), 7, cols));
+        QVERIFY(!areaRowColumn(QStringLiteral("ttime"), 0, cols));
+        QCOMPARE(areaRowColour(QStringLiteral("12:00"), 9, {1, 2, 3, 4}), 3);
+        QCOMPARE(areaRowColour(QString(), 9, {1, 2, 3, 4}), 9);
+        QCOMPARE(areaRowColour(QString(), 0, {1, 2, 3, 4}), 1);
+        QCOMPARE(areaRowDining(true), QStringLiteral("Dine In"));
+    }
+
     // The three kinds of data live in folders of their own: the per-table and the area-row
     // `tstable`, and the light screen's `tsmenu`, would collide in one database.
     void mapDataFolders()
