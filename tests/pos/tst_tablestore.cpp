@@ -110,6 +110,26 @@ private slots:
         QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("nowcond")), QStringLiteral("用餐中"));
     }
 
+    // A write failing mid-move (the source's emptying, after the order and the target were
+    // written) rolls everything back.
+    void failedWriteMidMoveChangesNothing()
+    {
+        kv::db::DataSession s(data_);
+        row(s, QStringLiteral("A1"), 1, QStringLiteral("用餐中"));
+        row(s, QStringLiteral("A2"), 2, QString());
+        QString e;
+        s.exec(QStringLiteral("INSERT INTO toutp (tradeno, deskno) VALUES ('T1', 'A1')"), {}, &e);
+        QVERIFY2(s.exec(QStringLiteral("CREATE TRIGGER nomove BEFORE UPDATE ON tstable WHEN NEW.tableno = 'A1' "
+                                       "AND NEW.nowcond = '' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                        {}, &e) >= 0,
+                 qPrintable(e));
+        QCOMPARE(moveTable(s, QStringLiteral("T1"), QStringLiteral("A1"), QStringLiteral("A2"), &e), MoveOutcome::Failed);
+        QVERIFY(!e.isEmpty());
+        QCOMPARE(s.scalar(QStringLiteral("SELECT deskno FROM toutp")).toText().trimmed(), QStringLiteral("A1"));
+        QCOMPARE(field(s, QStringLiteral("A2"), QStringLiteral("nowcond")), QString());
+        QCOMPARE(field(s, QStringLiteral("A1"), QStringLiteral("nowcond")), QStringLiteral("用餐中"));
+    }
+
     // Split at counter 20 with rows up to line 12: sub-tables 21, 22 at lines 13, 14, the
     // counter at 22; in an area without its row the keys start above the highest pkno and the
     // row is made, so a second split does not hand the same keys out again.
