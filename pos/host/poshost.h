@@ -119,8 +119,10 @@ public:
 
     // The light screen's taste page (poshostlighttaste.cpp): `menuctn` of `buttons` taste
     // buttons `mbtn` (count in `pmtotbtn`) and its widgets on form1, page 1 filled with the
-    // marks of `lcGnow_omemo`; a press toggles a taste on the current line of `opitem_v`. Made
-    // once; not on a host with the full ordering screen, whose menu page has the same name.
+    // marks of `lcGnow_omemo`; a press toggles a taste on the current line of `opitem_v`, and
+    // choosing a row of the grid (of a sale opened before) makes it current and shows its
+    // tastes. Made once; not on a host with the full ordering screen, whose menu page has the
+    // same name.
     LightTastePageView* addLightTastePage(int buttons);
     LightTastePageView* lightTastePage() const { return lightTaste_; }
     // The current line's tastes into `lcGnow_omemo` and onto the marks of the page shown.

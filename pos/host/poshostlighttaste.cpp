@@ -6,11 +6,15 @@
 
 #include "runtime/globals.h"
 
+#include "framework/cursormodel.h"
+
 #include "platform/db/cursor.h"
 #include "platform/db/session.h"
 
 #include <QDebug>
 #include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QTableView>
 
 using kv::db::Value;
 
@@ -36,6 +40,13 @@ LightTastePageView* PosHost::addLightTastePage(int buttons)
     lightTaste_ = new LightTastePageView(form1(), *this, *this);
     if (auto* grid = qobject_cast<QGridLayout*>(form1()->layout()))
         grid->addWidget(lightTaste_, grid->rowCount(), 0, 1, 4);
+    // The current line is the grid's current row: choosing a row there shows its tastes.
+    if (model_ && grid_->selectionModel())
+        connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, lightTaste_,
+                [this](const QModelIndex& current) {
+                    if (current.isValid() && model_->moveCursorTo(current.row()))
+                        showLineTastes();
+                });
     fillLightTastePage(*this);
     lightTaste_->refresh();
     return lightTaste_;

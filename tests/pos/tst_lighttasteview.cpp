@@ -10,6 +10,7 @@
 #include "platform/db/cursor.h"
 
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
 
 using namespace kvtest;
@@ -34,6 +35,12 @@ private slots:
                                               {QStringLiteral("tradeqty"), Value::number(1, 3)},
                                               {QStringLiteral("saleprice2"), Value::number(50, 4)},
                                               {QStringLiteral("saleprice"), Value::number(50, 4)}});
+        f_->insert(QStringLiteral("opitem"), {{QStringLiteral("tradeno"), Value::text(QStringLiteral("S1"))},
+                                              {QStringLiteral("pkno"), Value::integer(2)},
+                                              {QStringLiteral("bpkno"), Value::number(2)},
+                                              {QStringLiteral("goodname2"), Value::text(QStringLiteral("飯"))},
+                                              {QStringLiteral("tradeqty"), Value::number(1, 3)},
+                                              {QStringLiteral("omemo"), Value::text(QStringLiteral(",T2"))}});
         QString e;
         QVERIFY2(useLightTaste(f_->path(QStringLiteral("data")), &e), qPrintable(e));
         kv::framework::FormSet::setDefaultSession(nullptr);
@@ -72,6 +79,13 @@ private slots:
         QCOMPARE(lines->field(QStringLiteral("saleprice")).toDouble(), 60.0);
         touch(b1->gname()); // the name only redraws
         QCOMPARE(b1->frameShadow(), QFrame::Sunken);
+
+        // Choosing the second row in the grid shows that line's tastes.
+        host.grid()->setCurrentIndex(host.grid()->model()->index(1, 0));
+        QCOMPARE(lines->field(QStringLiteral("pkno")).toInt(), qint64(2));
+        QCOMPARE(b1->frameShadow(), QFrame::Raised);
+        QCOMPARE(b2->frameShadow(), QFrame::Sunken);
+        QCOMPARE(kv::runtime::globals().text(QStringLiteral("lcGnow_omemo")), QStringLiteral(",T2        "));
 
         PosFixture::mark(QStringLiteral("0"), 97, QStringLiteral("!"));
         touch(view->pager()->nextbtn());
