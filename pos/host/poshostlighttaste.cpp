@@ -38,6 +38,7 @@ LightTastePageView* PosHost::addLightTastePage(int buttons)
     if (!g.exists(QStringLiteral("lcGnow_omemo")))
         g.assign(QStringLiteral("lcGnow_omemo"), Value::text(QString()), kv::runtime::Scope::Working);
     lightTaste_ = new LightTastePageView(form1(), *this, *this);
+    lightTaste_->setMinimumHeight(160); // the form's other rows would squeeze the page to nothing
     if (auto* grid = qobject_cast<QGridLayout*>(form1()->layout()))
         grid->addWidget(lightTaste_, grid->rowCount(), 0, 1, 4);
     // The current line is the grid's current row: choosing a row there shows its tastes.

@@ -46,10 +46,17 @@ private slots:
         kv::framework::FormSet::setDefaultSession(nullptr);
         f_->session = std::make_unique<kv::db::DataSession>(f_->path(QStringLiteral("data")));
         kv::framework::FormSet::setDefaultSession(f_->session.get());
+        // The look defaults a host declares: a pale yellow button, captions at 12 points.
+        auto& g = kv::runtime::globals();
+        g.assign(QStringLiteral("lnTmbtn_default_color"), Value::number(255 + 255 * 256 + 192 * 65536), kv::runtime::Scope::Working);
+        g.assign(QStringLiteral("lcFont_Default_name"), Value::text(QStringLiteral("Noto Sans CJK TC")), kv::runtime::Scope::Working);
+        g.assign(QStringLiteral("lnFont_Default_size"), Value::number(12), kv::runtime::Scope::Working);
         const double prices[] = {10, -5, 0, 0, 0, 0, 0};
+        const QStringList names{QStringLiteral("加辣"), QStringLiteral("去冰"), QStringLiteral("少糖"), QStringLiteral("不要蔥"),
+                                QStringLiteral("加蛋"), QStringLiteral("多醬"), QStringLiteral("半糖")};
         for (int i = 1; i <= 7; ++i)
             f_->insert(QStringLiteral("taste"), {{QStringLiteral("tasteno"), Value::text(QStringLiteral("T%1").arg(i))},
-                                                 {QStringLiteral("taname"), Value::text(QStringLiteral("味%1").arg(i))},
+                                                 {QStringLiteral("taname"), Value::text(names[i - 1])},
                                                  {QStringLiteral("taprice"), Value::number(prices[i - 1], 4)}});
     }
     void cleanup() { f_.reset(); }
@@ -66,7 +73,7 @@ private slots:
         auto* b1 = qobject_cast<kv::pos::tamenubtn*>(view->button(1));
         auto* b2 = qobject_cast<kv::pos::tamenubtn*>(view->button(2));
         QVERIFY(b1 && b2);
-        QCOMPARE(b1->gname()->text(), QStringLiteral("味1"));
+        QCOMPARE(b1->gname()->text(), QStringLiteral("加辣"));
         QCOMPARE(b1->gprice()->text(), QStringLiteral("+10"));
         QCOMPARE(b2->gprice()->text(), QStringLiteral("-5"));
         QVERIFY(!view->pager()->isHidden());
@@ -89,7 +96,7 @@ private slots:
 
         PosFixture::mark(QStringLiteral("0"), 97, QStringLiteral("!"));
         touch(view->pager()->nextbtn());
-        QCOMPARE(b1->gname()->text(), QStringLiteral("味6"));
+        QCOMPARE(b1->gname()->text(), QStringLiteral("多醬"));
         QCOMPARE(b1->gname()->font().family(), QStringLiteral("Arial"));
         QLabel* next = view->pagerCaption(true);
         QCOMPARE(next->text(), QStringLiteral("PgDn"));
