@@ -81,7 +81,12 @@ public:
     bool run(int button);
 
 private:
-    bool attached() const { return lines_.text(QStringLiteral("okind")).trimmed() == words_.attach; }
+    // A host that has not declared its English words leaves them blank; a blank kind is a sold
+    // item, never an attached line.
+    bool attached() const
+    {
+        return !words_.attach.isEmpty() && lines_.text(QStringLiteral("okind")).trimmed() == words_.attach;
+    }
     void reprice(double oaddpri);
     qint64 bundleMain(qint64 bundle) const;
     double attachedSum(qint64 bundle) const;
@@ -230,9 +235,9 @@ void Press::totals()
         const QString okind = lines_.text(QStringLiteral("okind")).trimmed();
         const QString name = lines_.text(QStringLiteral("goodname2"));
         amount_ += a;
-        if (okind == words_.discount)
+        if (!words_.discount.isEmpty() && okind == words_.discount)
             discounts += a;
-        else if (name.trimmed() != words_.service && !name.startsWith(u'-'))
+        else if ((words_.service.isEmpty() || name.trimmed() != words_.service) && !name.startsWith(u'-'))
             count += ROUND(qty, 0);
     });
     sale_.setBoxValue(QStringLiteral("getkey6"), Value::number(amount_, 4));

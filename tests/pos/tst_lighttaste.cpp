@@ -360,6 +360,21 @@ private slots:
         QCOMPARE(sale_->number(QStringLiteral("stextbox3")), 168.0);
         QCOMPARE(sale_->number(QStringLiteral("getkey7")), 99.0); // the tax box is not written
     }
+
+    // English mode on a host that declared no kind words: a blank kind stays a sold item, not
+    // an attached line, a discount or the service line.
+    void englishWithoutKindWords()
+    {
+        PosFixture::mark(QStringLiteral("0"), 97, QStringLiteral("!"));
+        taste(QStringLiteral("T01"), QStringLiteral("辣"), 10);
+        line(1, 1, QString(), 50);
+        open(1);
+        showTastes({QStringLiteral("T01")});
+        QVERIFY(press(1));
+        QCOMPARE(field(1, "saleprice").toDouble(), 60.0);
+        QCOMPARE(sale_->number(QStringLiteral("stextbox4")), 0.0);
+        QCOMPARE(sale_->number(QStringLiteral("stextbox5")), 1.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLightTaste)
