@@ -32,7 +32,10 @@ LightTastePageView* PosHost::addLightTastePage(int buttons)
     ButtonPage& p = pages_[f.container];
     p.name = f.container;
     p.prefix = QStringLiteral("mbtn");
-    p.buttons.assign(size_t(std::max(0, buttons)), PageButton());
+    // The raised and sunken looks alone hardly tell a chosen taste; this host shows the mark.
+    PageButton marked;
+    marked.props.insert(QStringLiteral("pselmk"), true);
+    p.buttons.assign(size_t(std::max(0, buttons)), marked);
     setFormProp(f.countProp, buttons);
     auto& g = kv::runtime::globals();
     if (!g.exists(QStringLiteral("lcGnow_omemo")))

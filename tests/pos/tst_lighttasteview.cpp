@@ -81,6 +81,8 @@ private slots:
 
         touch(b1->Shape1());
         QCOMPARE(b1->frameShadow(), QFrame::Sunken);
+        QVERIFY(!b1->selimg()->isHidden());
+        QVERIFY(b2->selimg()->isHidden());
         kv::db::Cursor* lines = f_->session->cursor(QStringLiteral("opitem_v"));
         QCOMPARE(lines->field(QStringLiteral("omemo")).toText(), QStringLiteral(",T1"));
         QCOMPARE(lines->field(QStringLiteral("saleprice")).toDouble(), 60.0);
