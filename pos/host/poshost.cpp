@@ -243,6 +243,7 @@ void PosHost::redraw(const QStringList& containers)
 {
     if (ordering_)
         ordering_->refresh(containers);
+    redrawLightTaste(containers);
 }
 
 OrderingScreenView* PosHost::addOrderingScreen(int buttons)

@@ -24,6 +24,7 @@ class stextbox;
 
 namespace kv::pos {
 
+class LightTastePageView;
 class OrderingScreenView;
 class SerialPortControl;
 
@@ -116,6 +117,17 @@ public:
     OrderingScreenView* addOrderingScreen(int buttons);
     OrderingScreenView* orderingScreen() const { return ordering_; }
 
+    // The light screen's taste page (poshostlighttaste.cpp): `menuctn` of `buttons` taste
+    // buttons `mbtn` (count in `pmtotbtn`) and its widgets on form1, page 1 filled with the
+    // marks of `lcGnow_omemo`; a press toggles a taste on the current line of `opitem_v`, and
+    // choosing a row of the grid (of a sale opened before) makes it current and shows its
+    // tastes. Made once; not on a host with the full ordering screen, whose menu page has the
+    // same name.
+    LightTastePageView* addLightTastePage(int buttons);
+    LightTastePageView* lightTastePage() const { return lightTaste_; }
+    // The current line's tastes into `lcGnow_omemo` and onto the marks of the page shown.
+    void showLineTastes();
+
     // PageHost
     kv::db::DataSession& pageSession() override { return session(); }
     QVariant formProp(const QString& name) const override { return prop(name); }
@@ -132,6 +144,8 @@ private:
     QString linesView_;
     std::map<QString, ButtonPage> pages_;
     OrderingScreenView* ordering_ = nullptr;
+    void redrawLightTaste(const QStringList& containers);
+    LightTastePageView* lightTaste_ = nullptr;
 };
 
 } // namespace kv::pos

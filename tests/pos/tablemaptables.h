@@ -78,6 +78,20 @@ inline std::vector<TableDef> lightTables()
 // The server-only customers the light screen reads for its member price (as "st_ctm").
 inline TableDef lightCustomerTable() { return {QStringLiteral("ctm"), {C("ctmno", 10), N("discrate", 6, 2)}, {}}; }
 
+// The light screen's `taste` (with its looks fields) in place of the ordering screen's in the
+// si.db of `folder`, for tests that need it beside the sale views; sessions opened afterwards
+// see it.
+inline bool useLightTaste(const QString& folder, QString* error)
+{
+    auto si = kv::db::Container::open(QDir(folder).filePath(QStringLiteral("si.db")), false, error);
+    if (!si || !si->dropTable(QStringLiteral("taste"), error))
+        return false;
+    for (const TableDef& t : lightTables())
+        if (t.name == u"taste")
+            return si->createTable(t, error);
+    return false;
+}
+
 enum class MapData { PerTable, AreaRow, Light };
 
 // The tables of one kind of data, local names.
