@@ -350,9 +350,13 @@ void Touch::finish(qint64 bundle, double kbmark, double total, qint64 count)
 {
     bool found = false;
     if (kbmark == 1) {
-        for (bool more = lines_.cursor().goTop() && !lines_.cursor().eof(); more && !found;
-             more = lines_.cursor().skip() && !lines_.cursor().eof())
-            found = qint64(lines_.number(QStringLiteral("bpkno"))) == bundle;
+        // The pad works on the current line: the walk stops on the bundle's first line.
+        kv::db::Cursor& c = lines_.cursor();
+        for (bool more = c.goTop() && !c.eof(); more; more = c.skip() && !c.eof())
+            if (qint64(lines_.number(QStringLiteral("bpkno"))) == bundle) {
+                found = true;
+                break;
+            }
         if (found && kv::runtime::globals().number(QStringLiteral("_xMobilemark")) == 0)
             host_.clickHook(QStringLiteral("shape7"));
     }
