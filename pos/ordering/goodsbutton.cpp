@@ -17,6 +17,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/serverquery.h"
 
+#include "platform/db/big5.h"
 #include "platform/db/cursor.h"
 
 using kv::db::Value;
@@ -394,7 +395,12 @@ void Touch::showDisplay(double total, qint64 count)
         }
         if (layout == u'0' || layout == u'1') {
             const int width = displayWidth(QString(markChar(QStringLiteral("8"), 397)) + markChar(QStringLiteral("8"), 398));
-            const DisplayLine line{lines_.text(QStringLiteral("goodname2")), qty, price, amount, total};
+            // The layouts place the name as its field holds it, blanks to the field's width.
+            QString name = lines_.text(QStringLiteral("goodname2"));
+            const int field = lines_.cursor().fieldIndex(u"goodname2");
+            if (field >= 0)
+                name = kv::db::padToWidth(name, lines_.cursor().fieldDef(field).width);
+            const DisplayLine line{name, qty, price, amount, total};
             if (const auto rows = orderingPoleRows(layout, markChar(QStringLiteral("7"), 367), width, line, dec))
                 writePoleDisplay(pole, port, *rows);
         } else {
