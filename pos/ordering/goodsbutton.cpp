@@ -54,6 +54,15 @@ private:
     }
     bool expandSetMeal(const QString& pmemo);
     double customerRate();
+    // The walk over the sale's lines: their count, the quantity shown, the amount and the
+    // discount lines' amount; with `keys` a line without a key gets the next one.
+    struct Totals
+    {
+        qint64 count = 0;
+        double qty = 0, amount = 0, discounts = 0;
+    };
+    Totals walk(bool keys);
+    double showTotals(const Totals& t);
     void finish(qint64 bundle, double kbmark, double total, qint64 count);
     void showDisplay(double total, qint64 count);
 
@@ -296,7 +305,11 @@ bool Touch::run()
         }
         lines_.remove();
         lines_.goLast();
-        host_.refreshGrid();
+        // The order's counts stay as they were; its totals, current line, display and grid
+        // cell are brought up to date as after any touch, so the display shows the last line.
+        const double total = showTotals(walk(false));
+        finish(bundle, item.number(QStringLiteral("kbmark")), total,
+               qint64(host_.boxValue(QStringLiteral("stextbox8")).toDouble()));
         return true;
     }
     // 21, 23. The attached lines follow without gaps; lines without a key get one.
@@ -313,37 +326,51 @@ bool Touch::run()
     }
     if (!mirrored.empty())
         SecondScreen(host_.saleSession()).appendLines(mirrored);
-    qint64 count = 0;
-    double qty = 0, amount = 0, discounts = 0;
+    const Totals t = walk(true);
+    // 24, 26. The host's boxes and totals.
+    host_.setBoxValue(QStringLiteral("stextbox1"), Value::text(name));
+    host_.setBoxValue(QStringLiteral("stextbox10"), Value::number(1));
+    host_.setBoxValue(QStringLiteral("stextbox8"), Value::number(double(t.count)));
+    host_.setBoxValue(QStringLiteral("stextbox5"), Value::number(t.qty));
+    const double total = showTotals(t);
+    finish(bundle, item.number(QStringLiteral("kbmark")), total, t.count);
+    return true;
+}
+
+Touch::Totals Touch::walk(bool keys)
+{
+    const SaleDecimals dec = SaleDecimals::fromGlobals();
+    Totals t;
     lines_.forEach([&] {
-        if (lines_.key() == 0)
+        if (keys && lines_.key() == 0)
             lines_.set(QStringLiteral("pkno"), Value::integer(takeKey(*sale_.header)));
-        ++count;
+        ++t.count;
         const QString okind = lines_.text(QStringLiteral("okind")).trimmed();
         const QString gname = lines_.text(QStringLiteral("goodname2"));
         if (okind != kDiscount && okind != QStringLiteral("刪") && gname.trimmed() != QStringLiteral("服務費")
             && !gname.startsWith(u'-'))
-            qty += ROUND(lines_.number(QStringLiteral("tradeqty")), 0);
+            t.qty += ROUND(lines_.number(QStringLiteral("tradeqty")), 0);
         const double a = lineAmount(lines_.number(QStringLiteral("tradeqty")), lines_.number(QStringLiteral("saleprice")), dec.amo);
-        amount += a;
+        t.amount += a;
         if (okind == kDiscount)
-            discounts += a;
+            t.discounts += a;
     });
-    // 24, 26. The host's boxes and totals.
-    host_.setBoxValue(QStringLiteral("stextbox1"), Value::text(name));
-    host_.setBoxValue(QStringLiteral("stextbox10"), Value::number(1));
-    host_.setBoxValue(QStringLiteral("stextbox8"), Value::number(double(count)));
-    host_.setBoxValue(QStringLiteral("stextbox5"), Value::number(qty));
-    host_.setBoxValue(QStringLiteral("getkey6"), Value::number(amount, 4));
-    host_.setBoxValue(QStringLiteral("stextbox4"), Value::number(discounts, 4));
+    return t;
+}
+
+// 26. The amount and the discounts; the tax recomputed on a taxed invoice; the total shown.
+double Touch::showTotals(const Totals& t)
+{
+    const SaleDecimals dec = SaleDecimals::fromGlobals();
+    host_.setBoxValue(QStringLiteral("getkey6"), Value::number(t.amount, 4));
+    host_.setBoxValue(QStringLiteral("stextbox4"), Value::number(t.discounts, 4));
     double tax = host_.boxValue(QStringLiteral("getkey7")).toDouble();
     if (host_.boxValue(QStringLiteral("getkey11")).toText().trimmed() == QStringLiteral("三聯")) {
         const double rate = markIs(QStringLiteral("4"), 235, u'!') ? sale_.header->field(QStringLiteral("taxrate")).toDouble() : 5;
-        tax = ROUND(amount * rate * 0.01, dec.amo);
+        tax = ROUND(t.amount * rate * 0.01, dec.amo);
     }
-    host_.setBoxValue(QStringLiteral("stextbox3"), Value::number(amount + tax, 4));
-    finish(bundle, item.number(QStringLiteral("kbmark")), amount + tax, count);
-    return true;
+    host_.setBoxValue(QStringLiteral("stextbox3"), Value::number(t.amount + tax, 4));
+    return t.amount + tax;
 }
 
 // 27, 29. The current line: the quantity pad for an item that asks for it, else the last line.

@@ -206,6 +206,10 @@ private slots:
         QVERIFY(lines({QStringLiteral("pkno")}).empty());
         QCOMPARE(headerField(*f_->session, QStringLiteral("imaxno")), 21.0);
         QCOMPARE(headerField(*f_->session, QStringLiteral("bmaxno")), 1.0);
+        // the touch still ends on the order's last line and the grid's next cell
+        QCOMPARE(host_->events, QStringList{QStringLiteral("activate")});
+        QCOMPARE(host_->focused, QStringLiteral("xbrowse1.grid1.column2.text1"));
+        QCOMPARE(host_->number(QStringLiteral("stextbox3")), 0.0);
     }
 
     // The tax of a taxed invoice: 5 %, or the header's rate with position 235 of string 4 at "!".
