@@ -95,7 +95,9 @@ private slots:
 
         QVERIFY(kv::pos::goodsButtonTouch(host, {QStringLiteral("G1"), QStringLiteral("可樂"), QStringLiteral("M1"), 1, 1, 25}));
         QCOMPARE(host.number(QStringLiteral("stextbox8")), 1.0); // the touch completed
-        QCOMPARE(SocatPair::read(far, int(bytes.size()) + 1, bytes.isEmpty() ? 300 : 3000), bytes);
+        QByteArray got = SocatPair::read(far, int(bytes.size()));
+        got += SocatPair::read(far, 1, 200); // and nothing after it
+        QCOMPARE(got, bytes);
         QVERIFY(!pole->PortOpen());
 
         kv::db::DataSession reader;
