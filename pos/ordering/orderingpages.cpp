@@ -5,6 +5,7 @@
 
 #include "platform/db/value.h"
 
+#include <QDebug>
 #include <QHash>
 
 #include <memory>
@@ -80,10 +81,10 @@ bool readKindLooks(PageHost& host, const QString& menu, double kind, KindLooks* 
     return true;
 }
 
-// The master's list prices of one goods page, by goods code. Locally they are read in one
-// statement for the whole page where the host's `goods` is a plain table (a code the master
-// holds twice, or a `goods` the batch cannot stand for, is read by itself); the server is read
-// one code at a time, as a failed read must stop the page at that code's button.
+// The master's list prices of one goods page, by goods code, read in one statement for the
+// whole page. Locally only where the host's `goods` is a plain table (a code the master holds
+// twice, or a `goods` the batch cannot stand for, is read by itself). A refused server read
+// stops the page at its first button, the one that read priced first.
 class PagePrices
 {
 public:
@@ -91,18 +92,26 @@ public:
     void prepare(const std::vector<SourceRow>& rows)
     {
         batch_.clear();
-        if (host_.server())
-            return;
+        failed_ = false;
         QStringList codes;
         for (const SourceRow& r : rows)
             codes << r.text(QStringLiteral("goodno"));
-        PosSource source(host_.pageSession(), false);
-        if (!source.firstOfEach(QStringLiteral("goods"), QStringLiteral("goodno"), codes, {QStringLiteral("listprice")}, &batch_))
+        const bool server = host_.server();
+        PosSource source(host_.pageSession(), server);
+        const QStringList columns{QStringLiteral("listprice")};
+        if (server) {
+            failed_ = !source.firstOfEachOnServer(QStringLiteral("st_goods"), QStringLiteral("goodno"), codes, columns, &batch_);
+            if (failed_)
+                qWarning().noquote() << "goods page prices refused:" << source.lastError();
+        } else if (!source.firstOfEach(QStringLiteral("goods"), QStringLiteral("goodno"), codes, columns, &batch_)) {
             batch_.clear();
+        }
     }
     // False when the read fails.
     bool price(const QString& goodno, double* out)
     {
+        if (failed_)
+            return false;
         auto it = batch_.constFind(kv::db::rtrim(goodno));
         SourceRow master;
         if (it != batch_.constEnd()) {
@@ -122,6 +131,7 @@ public:
 private:
     PageHost& host_;
     QHash<QString, SourceRow> batch_;
+    bool failed_ = false;
 };
 
 // A goods button: its keys, its name and the master's list price (the row's own when the

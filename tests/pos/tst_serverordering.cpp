@@ -188,19 +188,38 @@ private slots:
         QCOMPARE(host_->prop("ptsgpagen"), 2);
     }
 
-    // A refused master price read stops the goods page at that button, shown at price 0.
+    // The page's master prices are one read; refused, it stops the goods page at the first
+    // button, shown at price 0, and nothing is redrawn.
     void failedPriceRead()
     {
         rows_->kind(QStringLiteral("M1"), 1, 1, QStringLiteral("飯"));
         rows_->goodsRows(3);
         kindButton(*host_, 1, QStringLiteral("M1"), 1);
         const int redraws = host_->redraws;
-        // the kind's looks, the count, the rows, the first price, then the second price refused
-        kv::pos::PosSource::failStatementAt(5);
+        // the kind's looks, the count, the rows, then the prices refused
+        kv::pos::PosSource::failStatementAt(4);
         QVERIFY(!kv::pos::kindClick(*host_, 1));
-        QCOMPARE(goods(), names(1, 2));
-        QCOMPARE(host_->page(QStringLiteral("goodctn")).buttons[1].number(QStringLiteral("pprice")), 0.0);
+        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S無法建立通道,請重新進入系統")});
+        QCOMPARE(goods(), names(1, 1));
+        QCOMPARE(host_->page(QStringLiteral("goodctn")).buttons[0].number(QStringLiteral("pprice")), 0.0);
         QCOMPARE(host_->redraws, redraws);
+    }
+
+    // One read prices the whole page on the server: a code not in the master takes the row's
+    // price, a code the master holds gives its own, a blank master price the row's.
+    void pagePrices()
+    {
+        rows_->kind(QStringLiteral("M1"), 1, 1, QStringLiteral("飯"));
+        rows_->goodsRows(4);
+        for (auto [code, price] : {std::pair{"P01", 55.0}, std::pair{"P02", 0.0}, std::pair{"P04", 77.0}})
+            rows_->row(QStringLiteral("goods"), {{QStringLiteral("goodno"), Value::text(QString::fromLatin1(code))},
+                                                 {QStringLiteral("listprice"), Value::number(price, 4)}});
+        kindButton(*host_, 1, QStringLiteral("M1"), 1);
+        QVERIFY(kv::pos::kindClick(*host_, 1));
+        QList<double> shown;
+        for (int i = 0; i < 4; ++i)
+            shown << host_->page(QStringLiteral("goodctn")).buttons[size_t(i)].number(QStringLiteral("pprice"));
+        QCOMPARE(shown, (QList<double>{55, 20, 30, 77}));
     }
 
     // The order-item dialog's set-meal groups turned to page 3 on the server.
