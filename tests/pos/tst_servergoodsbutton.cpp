@@ -321,6 +321,37 @@ private slots:
         QCOMPARE(l[2].price, 15.0);
         QCOMPARE(l[2].okind.trimmed(), QStringLiteral("促"));
     }
+
+    // The combination promotion from the server: the picker's rows carry the companion's
+    // name and kind read there; the chosen row becomes a promotion line at half its price.
+    void combinationOffer()
+    {
+        item({});
+        rows_->kind(QStringLiteral("M2"), 4, 1, QStringLiteral("飲品"));
+        rows_->good(QStringLiteral("M2"), 4, 9, 1, QStringLiteral("D1"), QStringLiteral("飲料"), 30);
+        rule(QStringLiteral("promotion5 line_no=1 gpkno2=9 tradeqty=1 tradeqty2=2 promdis=50"));
+        exec(QStringLiteral("UPDATE ts_promotion5 SET promno = 'C1', tsmno2 = 'M2'"));
+        PosFixture::mark(QStringLiteral("8"), 366, QStringLiteral("1"));
+        QString seen, kind;
+        kv::runtime::ui().forms().add(QStringLiteral("gettsmenui2"), [&](const QVariantList& args) {
+            kv::db::Cursor* c = f_->session->cursor(args.value(1).toString());
+            if (c && c->goTop() && !c->eof()) {
+                seen = c->field(QStringLiteral("goodname2")).toText().trimmed();
+                kind = c->field(QStringLiteral("mkdname")).toText().trimmed();
+                c->replace(QStringLiteral("chkmark"), Value::number(1));
+            }
+            return QVariant();
+        });
+        QVERIFY(touch());
+        QCOMPARE(seen, QStringLiteral("飲料"));
+        QCOMPARE(kind, QStringLiteral("飲品"));
+        const std::vector<Line> l = saleLines(*f_->session);
+        QCOMPARE(l.size(), size_t(2));
+        QCOMPARE(l[1].goodno.trimmed(), QStringLiteral("D1"));
+        QCOMPARE(l[1].qty, 2.0);
+        QCOMPARE(l[1].price, 15.0);
+        QCOMPARE(l[1].okind.trimmed(), QStringLiteral("促"));
+    }
 };
 
 QTEST_MAIN(TestServerGoodsButton)
