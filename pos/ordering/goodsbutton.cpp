@@ -17,6 +17,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/serverquery.h"
 
+#include "platform/db/big5.h"
 #include "platform/db/cursor.h"
 
 using kv::db::Value;
@@ -53,6 +54,15 @@ private:
     }
     bool expandSetMeal(const QString& pmemo);
     double customerRate();
+    // The walk over the sale's lines: their count, the quantity shown, the amount and the
+    // discount lines' amount; with `keys` a line without a key gets the next one.
+    struct Totals
+    {
+        qint64 count = 0;
+        double qty = 0, amount = 0, discounts = 0;
+    };
+    Totals walk(bool keys);
+    double showTotals(const Totals& t);
     void finish(qint64 bundle, double kbmark, double total, qint64 count);
     void showDisplay(double total, qint64 count);
 
@@ -295,7 +305,11 @@ bool Touch::run()
         }
         lines_.remove();
         lines_.goLast();
-        host_.refreshGrid();
+        // The order's counts stay as they were; its totals, current line, display and grid
+        // cell are brought up to date as after any touch, so the display shows the last line.
+        const double total = showTotals(walk(false));
+        finish(bundle, item.number(QStringLiteral("kbmark")), total,
+               qint64(host_.boxValue(QStringLiteral("stextbox8")).toDouble()));
         return true;
     }
     // 21, 23. The attached lines follow without gaps; lines without a key get one.
@@ -312,37 +326,51 @@ bool Touch::run()
     }
     if (!mirrored.empty())
         SecondScreen(host_.saleSession()).appendLines(mirrored);
-    qint64 count = 0;
-    double qty = 0, amount = 0, discounts = 0;
+    const Totals t = walk(true);
+    // 24, 26. The host's boxes and totals.
+    host_.setBoxValue(QStringLiteral("stextbox1"), Value::text(name));
+    host_.setBoxValue(QStringLiteral("stextbox10"), Value::number(1));
+    host_.setBoxValue(QStringLiteral("stextbox8"), Value::number(double(t.count)));
+    host_.setBoxValue(QStringLiteral("stextbox5"), Value::number(t.qty));
+    const double total = showTotals(t);
+    finish(bundle, item.number(QStringLiteral("kbmark")), total, t.count);
+    return true;
+}
+
+Touch::Totals Touch::walk(bool keys)
+{
+    const SaleDecimals dec = SaleDecimals::fromGlobals();
+    Totals t;
     lines_.forEach([&] {
-        if (lines_.key() == 0)
+        if (keys && lines_.key() == 0)
             lines_.set(QStringLiteral("pkno"), Value::integer(takeKey(*sale_.header)));
-        ++count;
+        ++t.count;
         const QString okind = lines_.text(QStringLiteral("okind")).trimmed();
         const QString gname = lines_.text(QStringLiteral("goodname2"));
         if (okind != kDiscount && okind != QStringLiteral("刪") && gname.trimmed() != QStringLiteral("服務費")
             && !gname.startsWith(u'-'))
-            qty += ROUND(lines_.number(QStringLiteral("tradeqty")), 0);
+            t.qty += ROUND(lines_.number(QStringLiteral("tradeqty")), 0);
         const double a = lineAmount(lines_.number(QStringLiteral("tradeqty")), lines_.number(QStringLiteral("saleprice")), dec.amo);
-        amount += a;
+        t.amount += a;
         if (okind == kDiscount)
-            discounts += a;
+            t.discounts += a;
     });
-    // 24, 26. The host's boxes and totals.
-    host_.setBoxValue(QStringLiteral("stextbox1"), Value::text(name));
-    host_.setBoxValue(QStringLiteral("stextbox10"), Value::number(1));
-    host_.setBoxValue(QStringLiteral("stextbox8"), Value::number(double(count)));
-    host_.setBoxValue(QStringLiteral("stextbox5"), Value::number(qty));
-    host_.setBoxValue(QStringLiteral("getkey6"), Value::number(amount, 4));
-    host_.setBoxValue(QStringLiteral("stextbox4"), Value::number(discounts, 4));
+    return t;
+}
+
+// 26. The amount and the discounts; the tax recomputed on a taxed invoice; the total shown.
+double Touch::showTotals(const Totals& t)
+{
+    const SaleDecimals dec = SaleDecimals::fromGlobals();
+    host_.setBoxValue(QStringLiteral("getkey6"), Value::number(t.amount, 4));
+    host_.setBoxValue(QStringLiteral("stextbox4"), Value::number(t.discounts, 4));
     double tax = host_.boxValue(QStringLiteral("getkey7")).toDouble();
     if (host_.boxValue(QStringLiteral("getkey11")).toText().trimmed() == QStringLiteral("三聯")) {
         const double rate = markIs(QStringLiteral("4"), 235, u'!') ? sale_.header->field(QStringLiteral("taxrate")).toDouble() : 5;
-        tax = ROUND(amount * rate * 0.01, dec.amo);
+        tax = ROUND(t.amount * rate * 0.01, dec.amo);
     }
-    host_.setBoxValue(QStringLiteral("stextbox3"), Value::number(amount + tax, 4));
-    finish(bundle, item.number(QStringLiteral("kbmark")), amount + tax, count);
-    return true;
+    host_.setBoxValue(QStringLiteral("stextbox3"), Value::number(t.amount + tax, 4));
+    return t.amount + tax;
 }
 
 // 27, 29. The current line: the quantity pad for an item that asks for it, else the last line.
@@ -350,9 +378,13 @@ void Touch::finish(qint64 bundle, double kbmark, double total, qint64 count)
 {
     bool found = false;
     if (kbmark == 1) {
-        for (bool more = lines_.cursor().goTop() && !lines_.cursor().eof(); more && !found;
-             more = lines_.cursor().skip() && !lines_.cursor().eof())
-            found = qint64(lines_.number(QStringLiteral("bpkno"))) == bundle;
+        // The pad works on the current line: the walk stops on the bundle's first line.
+        kv::db::Cursor& c = lines_.cursor();
+        for (bool more = c.goTop() && !c.eof(); more; more = c.skip() && !c.eof())
+            if (qint64(lines_.number(QStringLiteral("bpkno"))) == bundle) {
+                found = true;
+                break;
+            }
         if (found && kv::runtime::globals().number(QStringLiteral("_xMobilemark")) == 0)
             host_.clickHook(QStringLiteral("shape7"));
     }
@@ -390,7 +422,12 @@ void Touch::showDisplay(double total, qint64 count)
         }
         if (layout == u'0' || layout == u'1') {
             const int width = displayWidth(QString(markChar(QStringLiteral("8"), 397)) + markChar(QStringLiteral("8"), 398));
-            const DisplayLine line{lines_.text(QStringLiteral("goodname2")), qty, price, amount, total};
+            // The layouts place the name as its field holds it, blanks to the field's width.
+            QString name = lines_.text(QStringLiteral("goodname2"));
+            const int field = lines_.cursor().fieldIndex(u"goodname2");
+            if (field >= 0)
+                name = kv::db::padToWidth(name, lines_.cursor().fieldDef(field).width);
+            const DisplayLine line{name, qty, price, amount, total};
             if (const auto rows = orderingPoleRows(layout, markChar(QStringLiteral("7"), 367), width, line, dec))
                 writePoleDisplay(pole, port, *rows);
         } else {

@@ -3,6 +3,13 @@
 
 #include "runtime/globals.h"
 
+#include "platform/db/value.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include <memory>
+
 namespace kv::pos {
 
 namespace {
@@ -74,11 +81,64 @@ bool readKindLooks(PageHost& host, const QString& menu, double kind, KindLooks* 
     return true;
 }
 
+// The master's list prices of one goods page, by goods code, read in one statement for the
+// whole page. Locally only where the host's `goods` is a plain table (a code the master holds
+// twice, or a `goods` the batch cannot stand for, is read by itself). A refused server read
+// stops the page at its first button, the one that read priced first.
+class PagePrices
+{
+public:
+    explicit PagePrices(PageHost& host) : host_(host) {}
+    void prepare(const std::vector<SourceRow>& rows)
+    {
+        batch_.clear();
+        failed_ = false;
+        QStringList codes;
+        for (const SourceRow& r : rows)
+            codes << r.text(QStringLiteral("goodno"));
+        const bool server = host_.server();
+        PosSource source(host_.pageSession(), server);
+        const QStringList columns{QStringLiteral("listprice")};
+        if (server) {
+            failed_ = !source.firstOfEachOnServer(QStringLiteral("st_goods"), QStringLiteral("goodno"), codes, columns, &batch_);
+            if (failed_)
+                qWarning().noquote() << "goods page prices refused:" << source.lastError();
+        } else if (!source.firstOfEach(QStringLiteral("goods"), QStringLiteral("goodno"), codes, columns, &batch_)) {
+            batch_.clear();
+        }
+    }
+    // False when the read fails.
+    bool price(const QString& goodno, double* out)
+    {
+        if (failed_)
+            return false;
+        auto it = batch_.constFind(kv::db::rtrim(goodno));
+        SourceRow master;
+        if (it != batch_.constEnd()) {
+            master = *it;
+        } else {
+            const bool server = host_.server();
+            PosSource source(host_.pageSession(), server);
+            if (!source.first(server ? QStringLiteral("st_goods") : QStringLiteral("goods"),
+                              {{QStringLiteral("goodno"), kv::db::Value::text(goodno)}}, {QStringLiteral("listprice")},
+                              &master))
+                return false;
+        }
+        *out = master.number(QStringLiteral("listprice"));
+        return true;
+    }
+
+private:
+    PageHost& host_;
+    QHash<QString, SourceRow> batch_;
+    bool failed_ = false;
+};
+
 // A goods button: its keys, its name and the master's list price (the row's own when the
 // master has none); page turns price the same way, so one button never shows two prices.
-FillButton goodsFiller(PageHost& host, const KindLooks& kind)
+FillButton goodsFiller(const KindLooks& kind, const std::shared_ptr<PagePrices>& prices)
 {
-    return [&host, kind](PageButton& b, const SourceRow& row) {
+    return [kind, prices](PageButton& b, const SourceRow& row) {
         const QString goodno = row.text(QStringLiteral("goodno"));
         b.caption = row.text(QStringLiteral("goodname2"));
         b.props.insert(QStringLiteral("pgoodname"), b.caption);
@@ -92,17 +152,17 @@ FillButton goodsFiller(PageHost& host, const KindLooks& kind)
                 looks.fore = kind.fore;
             applyLooks(b, looks, {kind.font, defaultFontString()});
         }
-        const bool server = host.server();
-        PosSource source(host.pageSession(), server);
-        SourceRow master;
-        if (!source.first(server ? QStringLiteral("st_goods") : QStringLiteral("goods"),
-                          {{QStringLiteral("goodno"), kv::db::Value::text(goodno)}}, {QStringLiteral("listprice")},
-                          &master))
+        double price = 0;
+        if (!prices->price(goodno, &price))
             return false; // the button stays shown at price 0
-        const double price = master.number(QStringLiteral("listprice"));
         b.props.insert(QStringLiteral("pprice"), price != 0 ? price : row.number(QStringLiteral("listprice")));
         return true;
     };
+}
+
+PreparePage pricesOfPage(const std::shared_ptr<PagePrices>& prices)
+{
+    return [prices](const std::vector<SourceRow>& rows) { prices->prepare(rows); };
 }
 
 bool fillGoods(PageHost& host, const QString& menu, double kind)
@@ -110,8 +170,11 @@ bool fillGoods(PageHost& host, const QString& menu, double kind)
     KindLooks looks;
     if (!readKindLooks(host, menu, kind, &looks))
         return false;
-    return openingFill(host, goodsFamily(), goodsList(menu, kind), goodsFiller(host, looks),
-                       [&host](const SourceRow& first) { host.setFormProp(kGoodsno, first.number(QStringLiteral("pkno"))); });
+    const auto prices = std::make_shared<PagePrices>(host);
+    return openingFill(
+        host, goodsFamily(), goodsList(menu, kind), goodsFiller(looks, prices),
+        [&host](const SourceRow& first) { host.setFormProp(kGoodsno, first.number(QStringLiteral("pkno"))); },
+        pricesOfPage(prices));
 }
 
 } // namespace
@@ -231,7 +294,8 @@ bool pagerClick(PageHost& host, const QString& container, Turn turn)
         KindLooks looks;
         if (!readKindLooks(host, menu, kind, &looks))
             return false;
-        return turnPage(host, goodsFamily(), goodsList(menu, kind), turn, goodsFiller(host, looks));
+        const auto prices = std::make_shared<PagePrices>(host);
+        return turnPage(host, goodsFamily(), goodsList(menu, kind), turn, goodsFiller(looks, prices), pricesOfPage(prices));
     }
     default:
         host.redraw();

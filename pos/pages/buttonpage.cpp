@@ -102,9 +102,13 @@ int buttonCount(PageHost& host, const PageFamily& family, const ButtonPage& page
 }
 
 // Puts the rows on buttons 1, 2, ...; the pager is shown with each filled button when asked.
-bool fillButtons(ButtonPage& page, const std::vector<SourceRow>& rows, int max, bool showPager,
-                 const FillButton& fill)
+bool fillButtons(ButtonPage& page, std::vector<SourceRow>& rows, int max, bool showPager, const FillButton& fill,
+                 const PreparePage& prepare)
 {
+    if (int(rows.size()) > max)
+        rows.resize(size_t(std::max(0, max)));
+    if (prepare && !rows.empty())
+        prepare(rows);
     for (int i = 0; i < int(rows.size()) && i < max; ++i) {
         PageButton& b = page.buttons[size_t(i)];
         b.visible = true;
@@ -121,7 +125,7 @@ bool fillButtons(ButtonPage& page, const std::vector<SourceRow>& rows, int max, 
 } // namespace
 
 bool openingFill(PageHost& host, const PageFamily& family, const PageList& list, const FillButton& fill,
-                 const FirstRow& first)
+                 const FirstRow& first, const PreparePage& prepare)
 {
     ButtonPage* page = familyPage(host, family);
     if (!page)
@@ -151,10 +155,11 @@ bool openingFill(PageHost& host, const PageFamily& family, const PageList& list,
         first(read.front());
     if (pages > 1)
         page->pager.ppmode = family.level;
-    return fillButtons(*page, read, take, pages > 1, fill);
+    return fillButtons(*page, read, take, pages > 1, fill, prepare);
 }
 
-bool turnPage(PageHost& host, const PageFamily& family, const PageList& list, Turn turn, const FillButton& fill)
+bool turnPage(PageHost& host, const PageFamily& family, const PageList& list, Turn turn, const FillButton& fill,
+              const PreparePage& prepare)
 {
     ButtonPage* page = familyPage(host, family);
     if (!page) {
@@ -180,7 +185,7 @@ bool turnPage(PageHost& host, const PageFamily& family, const PageList& list, Tu
         pageQueryFailed();
         return false;
     }
-    if (!fillButtons(*page, read, n - 1, true, fill))
+    if (!fillButtons(*page, read, n - 1, true, fill, prepare))
         return false;
     host.redraw();
     return true;

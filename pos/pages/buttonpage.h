@@ -107,6 +107,9 @@ struct PageList
 using FillButton = std::function<bool(PageButton&, const SourceRow&)>;
 // Told the first row of an opening fill before any button is filled.
 using FirstRow = std::function<void(const SourceRow&)>;
+// Told the rows a page will show before any of its buttons is filled, for what the family
+// reads once for the whole page rather than once per button.
+using PreparePage = std::function<void(const std::vector<SourceRow>&)>;
 
 // ⌈rows ÷ (n − 1)⌉; 0 for a container of fewer than two buttons.
 int pageCount(qint64 rows, int n);
@@ -124,7 +127,7 @@ ButtonPage* familyPage(PageHost& host, const PageFamily& family);
 // than one page. Does not redraw (the callers redraw what their click changed). False after a
 // failed server query or a failed fill, the message shown; nothing is put back.
 bool openingFill(PageHost& host, const PageFamily& family, const PageList& list, const FillButton& fill,
-                 const FirstRow& first = {});
+                 const FirstRow& first = {}, const PreparePage& prepare = {});
 
 // A turn of the pager: back or next within 1 ... page count (never wrapping; the page shown
 // is rebuilt when it cannot move), then page c read afresh, rows (N−1)(c−1)+1 to (N−1)c, and
@@ -135,7 +138,8 @@ enum class Turn
     Back,
     Next
 };
-bool turnPage(PageHost& host, const PageFamily& family, const PageList& list, Turn turn, const FillButton& fill);
+bool turnPage(PageHost& host, const PageFamily& family, const PageList& list, Turn turn, const FillButton& fill,
+              const PreparePage& prepare = {});
 
 // The message of a failed server query of the button pages.
 void pageQueryFailed();

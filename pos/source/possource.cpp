@@ -277,6 +277,46 @@ bool PosSource::firstOfEach(const QString& table, const QString& keyColumn, cons
     return true;
 }
 
+bool PosSource::firstOfEachOnServer(const QString& table, const QString& keyColumn, const QStringList& values,
+                                    const QStringList& columns, QHash<QString, SourceRow>* out)
+{
+    out->clear();
+    if (!server_ || columns.isEmpty() || !check(table, {{keyColumn, Value()}}, columns, QString()))
+        return false;
+    QStringList distinct;
+    for (const QString& v : values)
+        distinct << kv::db::rtrim(v);
+    distinct.removeDuplicates();
+    QStringList cols = columns;
+    if (!cols.contains(keyColumn, Qt::CaseInsensitive))
+        cols << keyColumn;
+    constexpr int kChunk = 400;
+    for (qsizetype from = 0; from < distinct.size(); from += kChunk) {
+        const QStringList part = distinct.mid(from, kChunk);
+        std::vector<Value> params;
+        QStringList marks;
+        for (const QString& v : part) {
+            params.push_back(Value::text(v));
+            marks << QStringLiteral("?");
+        }
+        std::vector<SourceRow> found;
+        if (!run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)").arg(cols.join(u", "), table, keyColumn, marks.join(u',')),
+                 params, &found)) {
+            out->clear();
+            return false;
+        }
+        for (SourceRow& r : found) {
+            const QString v = kv::db::rtrim(r.text(keyColumn));
+            if (!out->contains(v))
+                out->insert(v, std::move(r));
+        }
+        for (const QString& v : part)
+            if (!out->contains(v))
+                out->insert(v, SourceRow());
+    }
+    return true;
+}
+
 bool PosSource::rows(const QString& table, const SourceKeys& keys, const QStringList& columns,
                      std::vector<SourceRow>* out, const QString& orderBy, bool descending)
 {

@@ -69,6 +69,12 @@ public:
     bool firstOfEach(const QString& table, const QString& keyColumn, const QStringList& values,
                      const QStringList& columns, QHash<QString, SourceRow>* out);
 
+    // On the server, for each key value, what `first` on that one key would read (the first
+    // row the server gives for it, or a row not found), by one statement for them all with
+    // the values bound. False when the statement is refused, and locally (see firstOfEach).
+    bool firstOfEachOnServer(const QString& table, const QString& keyColumn, const QStringList& values,
+                             const QStringList& columns, QHash<QString, SourceRow>* out);
+
     // Every row whose key columns equal the values, in table order, or ascending (descending)
     // by `orderBy` with blanks first (last), ties in table order.
     bool rows(const QString& table, const SourceKeys& keys, const QStringList& columns, std::vector<SourceRow>* out,

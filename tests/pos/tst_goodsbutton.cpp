@@ -12,12 +12,21 @@
 
 using namespace kvtest;
 
+// The test host, telling when the grid's next cell is made active.
+class GridHost : public TestHost
+{
+public:
+    using TestHost::TestHost;
+    void activateGridRow() override { events << QStringLiteral("activate"); }
+    QStringList events;
+};
+
 class TestGoodsButton : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<PosFixture> f_;
-    std::unique_ptr<TestHost> host_;
+    std::unique_ptr<GridHost> host_;
     std::unique_ptr<OrderingRows> rows_;
     // What the dialogs' stand-ins answer.
     Fields dialog1_, dialog2_;
@@ -66,7 +75,7 @@ private slots:
         f_.reset();
         f_ = std::make_unique<PosFixture>();
         f_->sale(QStringLiteral("S1"), 20);
-        host_ = std::make_unique<TestHost>(*f_->session);
+        host_ = std::make_unique<GridHost>(*f_->session);
         host_->open(QStringLiteral("S1"));
         rows_ = std::make_unique<OrderingRows>(*f_);
         g().assign(QStringLiteral("_xMobilemark"), Value::number(0), kv::runtime::Scope::Working);
@@ -197,6 +206,10 @@ private slots:
         QVERIFY(lines({QStringLiteral("pkno")}).empty());
         QCOMPARE(headerField(*f_->session, QStringLiteral("imaxno")), 21.0);
         QCOMPARE(headerField(*f_->session, QStringLiteral("bmaxno")), 1.0);
+        // the touch still ends on the order's last line and the grid's next cell
+        QCOMPARE(host_->events, QStringList{QStringLiteral("activate")});
+        QCOMPARE(host_->focused, QStringLiteral("xbrowse1.grid1.column2.text1"));
+        QCOMPARE(host_->number(QStringLiteral("stextbox3")), 0.0);
     }
 
     // The tax of a taxed invoice: 5 %, or the header's rate with position 235 of string 4 at "!".
@@ -237,6 +250,37 @@ private slots:
         QCOMPARE(summary->field(u"ItemCount").toInt(), qint64(2));
         QCOMPARE(summary->field(u"scr_line3").toText().trimmed(), QString());
         QVERIFY(summary->field(u"scr_line2").toText().startsWith(QStringLiteral("1 X ")));
+    }
+
+    // The current line after the touch: an item with `kbmark` opens the quantity pad on a
+    // fixed station only; the grid's next cell is made active after the pad, and in every case.
+    void currentLine_data()
+    {
+        QTest::addColumn<int>("kbmark");
+        QTest::addColumn<int>("mobile");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("refreshes");
+        const QString act = QStringLiteral("activate");
+        QTest::newRow("quantity pad") << 1 << 0 << QStringList{QStringLiteral("shape7"), act} << 0;
+        QTest::newRow("mobile station: no pad") << 1 << 1 << QStringList{act} << 0;
+        QTest::newRow("no pad asked") << 0 << 0 << QStringList{act} << 1;
+    }
+    void currentLine()
+    {
+        QFETCH(int, kbmark);
+        QFETCH(int, mobile);
+        QFETCH(int, refreshes);
+        item({{QStringLiteral("kbmark"), Value::number(kbmark)}});
+        g().set(QStringLiteral("_xMobilemark"), Value::number(mobile));
+        host_->onHook[QStringLiteral("shape7")] = [this] {
+            host_->events << QStringLiteral("shape7");
+            // the pad works on the new line: it is current when the pad opens
+            QCOMPARE(currentKey(*f_->session), qint64(21));
+        };
+        QVERIFY(touch());
+        QTEST(host_->events, "events");
+        QCOMPARE(host_->gridRefreshes, refreshes);
+        QCOMPARE(host_->focused, QStringLiteral("xbrowse1.grid1.column2.text1"));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "pos/ordering/orderingpages.h"
 #include "pos/pages/buttonpage.h"
 
+#include "platform/db/cursor.h"
+
 using namespace kvtest;
 using kv::pos::Turn;
 
@@ -154,6 +156,38 @@ private slots:
         next();
         back();
         QCOMPARE(goodsButton(1).number(QStringLiteral("pprice")), 50.0);
+    }
+
+    // A page's prices are read for the whole page, yet each button shows what a read of its
+    // own code gives: a code the master holds twice takes its first row, and the host's
+    // `goods` with a filter is read through that filter.
+    void pagePricesAsByCode_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<double>("first");
+        QTest::newRow("a code held twice") << QString() << 50.0;
+        QTest::newRow("the host's filter") << QStringLiteral("listprice > 60") << 70.0;
+    }
+    void pagePricesAsByCode()
+    {
+        QFETCH(QString, filter);
+        f_->goods(QStringLiteral("P01"), QStringLiteral("x"), 50);
+        f_->goods(QStringLiteral("P01"), QStringLiteral("x"), 70);
+        f_->goods(QStringLiteral("P02"), QStringLiteral("x"), 80);
+        rows_->goodsRows(7);
+        kv::db::Cursor* goods = f_->session->openTable(QStringLiteral("goods"));
+        QVERIFY(goods);
+        if (!filter.isEmpty())
+            QVERIFY(goods->setFilter(filter));
+        openKind();
+        QTEST(goodsButton(1).number(QStringLiteral("pprice")), "first");
+        QCOMPARE(goodsButton(2).number(QStringLiteral("pprice")), 80.0);
+        QCOMPARE(goodsButton(3).number(QStringLiteral("pprice")), 30.0);
+        next();
+        QCOMPARE(goodsButton(1).number(QStringLiteral("pprice")), 60.0);
+        back();
+        QTEST(goodsButton(1).number(QStringLiteral("pprice")), "first");
+        QCOMPARE(goodsButton(2).number(QStringLiteral("pprice")), 80.0);
     }
 
     // Goods take the kind's font colour and font string when their own are not set; the

@@ -3,6 +3,7 @@
 #include "orderingfixture.h"
 
 #include "pos/host/poshost.h"
+#include "pos/ordering/choicememo.h"
 #include "pos/ordering/tastebuttons.h"
 #include "pos/views/pageview.h"
 
@@ -27,6 +28,19 @@ class TestOrderingViews : public QObject
     std::unique_ptr<kv::pos::OrderingScreenView> view_;
 
     static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // The order-item dialog's variables blank, for goods item M1 / 1 / 1.
+    void dialogVariables()
+    {
+        auto& g = kv::runtime::globals();
+        for (const char* n : {"lcSmemo", "lcSmemon", "lcOmemo", "lcOmemon", "lcPmemo", "lcPmemon"})
+            g.assign(QString::fromLatin1(n), Value::text(QString()), kv::runtime::Scope::Working);
+        for (const char* n : {"lnSizeprice", "lnOaddprice", "lnPaddprice", "_xMobilemark"})
+            g.assign(QString::fromLatin1(n), Value::number(0), kv::runtime::Scope::Working);
+        host_->props[QStringLiteral("ptsmenuno")] = QStringLiteral("M1");
+        host_->props[QStringLiteral("ptskno")] = 1;
+        host_->props[QStringLiteral("ptsgno")] = 1;
+        host_->props[QStringLiteral("podatatype")] = QStringLiteral("0");
+    }
     QStringList shown(kv::pos::PageView* v)
     {
         QStringList out;
@@ -220,6 +234,127 @@ private slots:
         // the grid's next row becomes active and the row counter moves on
         QCOMPARE(host.control(QStringLiteral("xbrowse1"))->property("pActiverow").toInt(), 1);
         QCOMPARE(host.grid()->currentIndex().row(), 0);
+    }
+
+    // The size-and-flavour dialog through its widgets: the groups' pager `pointbtns` at level 2
+    // turns the groups (captions from the group headers), a group touch fills its items with
+    // their pager at level 3, and the size page's pager at level 1 only redraws.
+    void flavourDialogPages()
+    {
+        dialogVariables();
+        host_->container(QStringLiteral("menuctn"), QStringLiteral("gbtns"), 4, QStringLiteral("pmtotbtns"));
+        host_->container(QStringLiteral("menuctno"), QStringLiteral("gbtno"), 6, QStringLiteral("pmtotbtno"));
+        host_->container(QStringLiteral("menuctnoi"), QStringLiteral("gbtnoi"), 6, QStringLiteral("pmtotbtnoi"));
+        for (int i = 1; i <= 6; ++i) {
+            const QString code = QStringLiteral("F%1").arg(i);
+            rows_->row(QStringLiteral("tsmmgt"), {{QStringLiteral("tsmno"), Value::text(QStringLiteral("M1"))},
+                                                  {QStringLiteral("kpkno"), Value::number(1)},
+                                                  {QStringLiteral("gpkno"), Value::number(1)},
+                                                  {QStringLiteral("line_no"), Value::number(i, 1)},
+                                                  {QStringLiteral("gtstno"), Value::text(code)}});
+            rows_->row(QStringLiteral("tstst"), {{QStringLiteral("gtstno"), Value::text(code)},
+                                                 {QStringLiteral("gtstname"), Value::text(QStringLiteral("口味%1").arg(i))}});
+            rows_->row(QStringLiteral("tststm"), {{QStringLiteral("gtstno"), Value::text(QStringLiteral("F6"))},
+                                                  {QStringLiteral("pkno"), Value::number(i)},
+                                                  {QStringLiteral("line_no"), Value::number(i, 1)},
+                                                  {QStringLiteral("tstname"), Value::text(QStringLiteral("f%1").arg(i))},
+                                                  {QStringLiteral("addprice"), Value::number(i == 6 ? 5 : 0, 4)}});
+        }
+        QVERIFY(f_->session->openTable(QStringLiteral("tstst"), {}, nullptr));
+        // the dialog's first fill left page 1 of 2 of the groups and the sizes' pager at 1
+        host_->props[QStringLiteral("ptsmpageo")] = 2;
+        host_->props[QStringLiteral("ptsmpageon")] = 1;
+        host_->page(QStringLiteral("menuctno")).pager = {true, 2};
+        host_->page(QStringLiteral("menuctn")).pager = {true, 1};
+        kv::pos::ChoiceDialogView dialog(nullptr, *host_, false);
+        dialog.resize(700, 600);
+        dialog.show();
+        dialog.refresh();
+        kv::pos::PageView* groups = dialog.page(QStringLiteral("menuctno"));
+        kv::pos::PageView* items = dialog.page(QStringLiteral("menuctnoi"));
+        QVERIFY(groups && items);
+        QCOMPARE(groups->pager()->property("kvclass").toString(), QStringLiteral("pointbtns"));
+        QVERIFY(qobject_cast<kv::pos::gmenubtno*>(groups->button(1)));
+        QCOMPARE(groups->button(1)->objectName(), QStringLiteral("gbtno1"));
+
+        touch(groups->pager()->nextbtn());
+        QCOMPARE(shown(groups), QStringList{QStringLiteral("口味6")});
+        QCOMPARE(host_->prop("ptsmpageon"), 2);
+        touch(groups->button(1)->Shape1());
+        QCOMPARE(host_->props.value(QStringLiteral("ptsgsno")).toString().trimmed(), QStringLiteral("F6"));
+        QCOMPARE(shown(items).size(), 5);
+        QVERIFY(items->pager()->isVisible());
+        QCOMPARE(items->pager()->property("ppmode").toInt(), 3);
+        touch(items->pager()->nextbtn());
+        QCOMPARE(shown(items), QStringList{QStringLiteral("f6")});
+        QCOMPARE(qobject_cast<kv::pos::gmenubtns*>(items->button(1))->gprice()->text(), QStringLiteral("+5"));
+        touch(items->button(1)->Shape1());
+        QVERIFY(qobject_cast<kv::pos::gmenubtns*>(items->button(1))->Chkbox1()->isChecked());
+        QCOMPARE(kv::runtime::globals().text(QStringLiteral("lcOmemon")), QStringLiteral("f6(+5)"));
+
+        // back on page 1 of the groups; a caption touch presses that group button
+        touch(groups->pager()->backbtn());
+        QCOMPARE(shown(groups).size(), 5);
+        QCOMPARE(shown(groups).value(0), QStringLiteral("口味1"));
+        touch(groups->button(2)->gname());
+        QCOMPARE(groups->button(2)->frameShadow(), QFrame::Sunken);
+        QCOMPARE(shown(items), QStringList{QStringLiteral("f6")}); // the items stay
+
+        const int redraws = host_->redraws;
+        touch(dialog.page(QStringLiteral("menuctn"))->pager()->nextbtn());
+        QCOMPARE(host_->redraws, redraws + 1);
+        QCOMPARE(shown(groups).size(), 5);
+    }
+
+    // The set-meal dialog through its widgets: `pointbtnp` at level 2 turns the groups, a group
+    // touch shows its items with the chosen quantities ("X3"), and level 3 turns the items.
+    void setMealDialogPages()
+    {
+        dialogVariables();
+        host_->container(QStringLiteral("menuctnp"), QStringLiteral("gbtnp"), 3, QStringLiteral("pmtotbtnp"));
+        host_->container(QStringLiteral("menuctnpi"), QStringLiteral("gbtnpi"), 3, QStringLiteral("pmtotbtnpi"));
+        for (int i = 1; i <= 3; ++i) {
+            rows_->row(QStringLiteral("tsmmgp"), {{QStringLiteral("tsmno"), Value::text(QStringLiteral("M1"))},
+                                                  {QStringLiteral("kpkno"), Value::number(1)},
+                                                  {QStringLiteral("gpkno"), Value::number(1)},
+                                                  {QStringLiteral("line_no"), Value::number(i, 1)},
+                                                  {QStringLiteral("gtstno"), Value::text(QStringLiteral("P%1").arg(i))},
+                                                  {QStringLiteral("pkname"), Value::text(QStringLiteral("group %1").arg(i))}});
+            rows_->row(QStringLiteral("tststgi"), {{QStringLiteral("gtstno"), Value::text(QStringLiteral("P3"))},
+                                                   {QStringLiteral("pkno"), Value::number(i)},
+                                                   {QStringLiteral("line_no"), Value::number(i, 1)},
+                                                   {QStringLiteral("pkgoodname"), Value::text(QStringLiteral("item%1").arg(i))}});
+        }
+        kv::runtime::globals().set(QStringLiteral("lcPmemo"),
+                                   Value::text(u',' + kv::pos::choiceKey(QStringLiteral("P3"), 3) + QStringLiteral("    3")));
+        host_->props[QStringLiteral("ptsmpagep")] = 2;
+        host_->props[QStringLiteral("ptsmpagepn")] = 1;
+        host_->page(QStringLiteral("menuctnp")).pager = {true, 2};
+        kv::pos::ChoiceDialogView dialog(nullptr, *host_, true);
+        dialog.resize(600, 400);
+        dialog.show();
+        dialog.refresh();
+        QVERIFY(!dialog.page(QStringLiteral("menuctn"))); // sizes are the other dialog's
+        kv::pos::PageView* groups = dialog.page(QStringLiteral("menuctnp"));
+        kv::pos::PageView* items = dialog.page(QStringLiteral("menuctnpi"));
+        QVERIFY(groups && items);
+        QVERIFY(qobject_cast<kv::pos::gmenubtnp*>(groups->button(1)));
+        QCOMPARE(groups->pager()->property("kvclass").toString(), QStringLiteral("pointbtnp"));
+        touch(groups->pager()->nextbtn());
+        QCOMPARE(shown(groups), QStringList{QStringLiteral("group 3")});
+        touch(groups->button(1)->Shape1());
+        QCOMPARE(shown(items), (QStringList{QStringLiteral("item1"), QStringLiteral("item2")}));
+        touch(items->pager()->nextbtn());
+        QCOMPARE(shown(items), QStringList{QStringLiteral("item3")});
+        auto* chosen = qobject_cast<kv::pos::gmenubtns*>(items->button(1));
+        QVERIFY(chosen->Chkbox1()->isChecked());
+        QCOMPARE(chosen->gnote()->text(), QStringLiteral("X3"));
+        touch(items->pager()->nextbtn()); // next on the last page rebuilds it
+        QCOMPARE(shown(items), QStringList{QStringLiteral("item3")});
+        QCOMPARE(host_->prop("ptsmpagepin"), 2);
+        touch(items->pager()->backbtn());
+        QCOMPARE(shown(items).size(), 2);
+        QVERIFY(!qobject_cast<kv::pos::gmenubtns*>(items->button(1))->Chkbox1()->isChecked());
     }
 };
 
