@@ -61,6 +61,27 @@ class TableActionsTest : public QObject
         return field(QStringLiteral("tstable"), column, QStringLiteral("tableno"), no);
     }
     QStringList messages() { return f_->ui().messages(); }
+    // The split editor's stand-in: the mother A1's row and sub-tables A1-1, A1-2 beside it.
+    void editorLeaves(QVariantList* opened = nullptr, int* rowsWhenOpened = nullptr)
+    {
+        kv::pos::PosHost::registerDialog(QStringLiteral("sptable"), [=, this](const QVariantList& args) {
+            if (opened)
+                *opened = args;
+            kv::db::Cursor* work = map_->cursor(args.value(4).toString());
+            if (rowsWhenOpened)
+                *rowsWhenOpened = work ? int(work->recCount()) : -1;
+            for (const auto& [no, left, pamt] : {std::tuple{"A1", 0, 0}, {"A1-1", 70, 2}, {"A1-2", 140, 3}}) {
+                work->appendBlank();
+                work->replace(QStringLiteral("tableno"), Value::text(QString::fromLatin1(no)));
+                work->replace(QStringLiteral("tbleft"), Value::number(left, 4));
+                work->replace(QStringLiteral("tbwidth"), Value::number(60, 4));
+                work->replace(QStringLiteral("tbHeight"), Value::number(50, 4));
+                work->replace(QStringLiteral("tbpamt"), Value::integer(pamt));
+                work->replace(QStringLiteral("usetime"), Value::integer(90));
+            }
+            return QVariant();
+        });
+    }
     void openMap(MapData kind)
     {
         QString e;
@@ -228,21 +249,7 @@ private slots:
         host_->props[QStringLiteral("pcmdtype")] = 4;
         QVariantList opened;
         int rowsWhenOpened = -1;
-        kv::pos::PosHost::registerDialog(QStringLiteral("sptable"), [&](const QVariantList& args) {
-            opened = args;
-            kv::db::Cursor* work = map_->cursor(args.value(4).toString());
-            rowsWhenOpened = work ? int(work->recCount()) : -1;
-            for (const auto& [no, left, pamt] : {std::tuple{"A1", 0, 0}, {"A1-1", 70, 2}, {"A1-2", 140, 3}}) {
-                work->appendBlank();
-                work->replace(QStringLiteral("tableno"), Value::text(QString::fromLatin1(no)));
-                work->replace(QStringLiteral("tbleft"), Value::number(left, 4));
-                work->replace(QStringLiteral("tbwidth"), Value::number(60, 4));
-                work->replace(QStringLiteral("tbHeight"), Value::number(50, 4));
-                work->replace(QStringLiteral("tbpamt"), Value::integer(pamt));
-                work->replace(QStringLiteral("usetime"), Value::integer(90));
-            }
-            return QVariant();
-        });
+        editorLeaves(&opened, &rowsWhenOpened);
         TableActions actions(*host_);
         QVERIFY(actions.click(table(1, QStringLiteral("A1"), QStringLiteral("用餐中"))));
         QCOMPARE(opened.mid(0, 3), (QVariantList{QStringLiteral("A1"), QStringLiteral("A"), 1}));
@@ -281,6 +288,29 @@ private slots:
         QCOMPARE(map_->scalar(QStringLiteral("SELECT COUNT(*) FROM tstable")).toInt(), qint64(2));
         QCOMPARE(record(QStringLiteral("A1"), QStringLiteral("kvmark")), QStringLiteral("0"));
         QCOMPARE(host_->command(), 4);
+        QVERIFY(host_->timer);
+    }
+
+    // A split whose second sub-table is refused by the database: nothing written, no button
+    // added or repainted, only the channel message.
+    void splitWriteRefused()
+    {
+        row(QStringLiteral("A1"), 1, QStringLiteral("用餐中"));
+        exec(QStringLiteral("INSERT INTO tsarea (areano, imaxno) VALUES ('A', 20)"));
+        exec(QStringLiteral("CREATE TRIGGER nosplit BEFORE INSERT ON tstable WHEN NEW.tableno = 'A1-2' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        host_->buttons = {1};
+        host_->props[QStringLiteral("pcmdtype")] = 4;
+        editorLeaves();
+        TableActions actions(*host_);
+        QVERIFY(actions.click(table(1, QStringLiteral("A1"), QStringLiteral("用餐中"))));
+        QCOMPARE(messages(), QStringList{kWriteFailed});
+        QCOMPARE(host_->buttons, QSet<int>{1});
+        QVERIFY(host_->faces.isEmpty());
+        QCOMPARE(map_->scalar(QStringLiteral("SELECT COUNT(*) FROM tstable")).toInt(), qint64(1));
+        QCOMPARE(record(QStringLiteral("A1"), QStringLiteral("kvmark")), QStringLiteral("0"));
+        QCOMPARE(map_->scalar(QStringLiteral("SELECT imaxno FROM tsarea")).toInt(), qint64(20));
+        QCOMPARE(host_->command(), 0);
         QVERIFY(host_->timer);
     }
 
