@@ -160,6 +160,54 @@ private slots:
         QCOMPARE(host_->props.value(QStringLiteral("ppklist")).toString(), QStringLiteral(",5,3,9"));
     }
 
+    // The merge's refusals: the master's state turns the timer back on, a record refusal or a
+    // member's state leaves it off; a dining member joins only a merge-checkout.
+    void mergeRefusals_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<int>("pkno");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("timer");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("reserved master") << 5 << true << 2 << QStringLiteral("保留中")
+                                         << QStringLiteral("W本桌保留中無法執行併桌作業,請重新選擇") << true << QString();
+        QTest::newRow("merged master") << 5 << true << 3 << QString()
+                                       << QStringLiteral("W本桌已併桌,無法再執行併桌作業,請重新選擇") << false << QString();
+        QTest::newRow("removed member") << 5 << false << 9 << QString()
+                                        << QStringLiteral("W本桌已撤桌無法執行併桌作業,請重新選擇") << false << QString();
+        QTest::newRow("dining member, merge") << 5 << false << 4 << QStringLiteral("用餐中")
+                                              << QStringLiteral("W本桌用餐中無法執行併桌作業,請重新選擇") << false
+                                              << QString();
+        QTest::newRow("dining member, merge-checkout")
+            << 6 << false << 4 << QStringLiteral("用餐中") << QString() << false << QStringLiteral(",4");
+    }
+    void mergeRefusals()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, master);
+        QFETCH(QString, said);
+        row(QStringLiteral("A1"), 1);
+        row(QStringLiteral("A2"), 2, QStringLiteral("保留中"));
+        row(QStringLiteral("A3"), 3, {}, QStringLiteral("tablebind = 1"));
+        row(QStringLiteral("A4"), 4, QStringLiteral("用餐中"));
+        host_->props[QStringLiteral("pcmdtype")] = command;
+        if (!master) {
+            host_->props[QStringLiteral("paddtableno")] = QStringLiteral("A1");
+            host_->props[QStringLiteral("paddtablepk")] = 1;
+        }
+        QFETCH(int, pkno);
+        QFETCH(QString, state);
+        TableActions actions(*host_);
+        QVERIFY(actions.click(table(pkno, QStringLiteral("A%1").arg(pkno), state)));
+        QCOMPARE(messages(), said.isEmpty() ? QStringList{} : QStringList{said});
+        QTEST(host_->timer, "timer");
+        QTEST(host_->props.value(QStringLiteral("ppklist")).toString(), "list");
+        QCOMPARE(host_->command(), command);
+        QCOMPARE(host_->props.value(QStringLiteral("paddtableno")).toString(), master ? QString() : QStringLiteral("A1"));
+    }
+
     // Move A1 (dining, order T1) to A2: the source recorded by the first touch, the question,
     // the order and the state carried; a write refused mid-move changes nothing and says only
     // the channel message.
