@@ -283,6 +283,37 @@ MarkResult claimMark(kv::db::DataSession& s, const QString& areano, const QStrin
     return r;
 }
 
+MarkResult claimAreaRowMark(kv::db::DataSession& s, const QString& areano, int pkno, const QString& station)
+{
+    MarkResult r;
+    MapDb db(s, true);
+    const QString byArea = QStringLiteral("SELECT * FROM ts_tstable WHERE RTRIM(areano) = RTRIM(?)");
+    std::vector<SourceRow> rows;
+    QStringList columns;
+    if (!db.rows(byArea, {Value::text(areano)}, &rows, &r.error, &columns))
+        return r;
+    const std::optional<QString> column = areaRowColumn(QStringLiteral("opuser"), pkno, columns);
+    if (rows.empty() || !column) {
+        r.claim = MarkClaim::Missing;
+        return r;
+    }
+    const qint64 n = db.exec(QStringLiteral("UPDATE ts_tstable SET %1 = ? WHERE RTRIM(areano) = RTRIM(?) AND "
+                                            "(COALESCE(RTRIM(%1), '') = '' OR RTRIM(%1) = RTRIM(?))")
+                                 .arg(*column),
+                             {Value::text(station.trimmed()), Value::text(areano), Value::text(station)}, &r.error);
+    if (n < 0)
+        return r;
+    if (n > 0) {
+        r.claim = MarkClaim::Taken;
+        return r;
+    }
+    if (!db.rows(byArea, {Value::text(areano)}, &rows, &r.error))
+        return r;
+    r.claim = MarkClaim::Held;
+    r.holder = rows.empty() ? QString() : rows.front().text(QString(*column).remove(u'"')).trimmed();
+    return r;
+}
+
 bool releaseMark(kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station,
                  QString* error, bool server)
 {

@@ -36,6 +36,12 @@ struct MarkResult
 // `server`: the server twins over `_xConnectionid` (every value bound), else the session's tables.
 MarkResult claimMark(kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station,
                      bool server = false);
+// The area-row map's station check on the server's `ts_tstable` (with local data there is
+// none): `opuser` + pkno of the area's status row is written with the station by one
+// conditional write where it is blank or already this station's (Taken, also when it was its
+// own: the holder is written anew), else Held by the one named there. Without the row or the
+// column there is no holder to test and nothing is written (Missing).
+MarkResult claimAreaRowMark(kv::db::DataSession& s, const QString& areano, int pkno, const QString& station);
 // Releases a mark this station took (only where it is still this station's).
 bool releaseMark(kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station,
                  QString* error, bool server = false);

@@ -124,6 +124,26 @@ private slots:
                  MarkClaim::Missing);
     }
 
+    // The area-row map's holder: written where blank or this station's, refused for another;
+    // no row or no column for the table writes nothing.
+    void areaRowStationCheck()
+    {
+        exec(QStringLiteral("INSERT INTO ts_tstable (areano, opuser3) VALUES ('A', '')"));
+        kv::db::DataSession& s = *f_->session;
+        auto station = [](int h) { kv::runtime::setConnectionHandle(QStringLiteral("_xConnectionid"), h); };
+        station(h_);
+        QCOMPARE(claimAreaRowMark(s, QStringLiteral("A"), 3, QStringLiteral("ST01")).claim, MarkClaim::Taken);
+        station(h2_);
+        const MarkResult other = claimAreaRowMark(s, QStringLiteral("A"), 3, QStringLiteral("ST02"));
+        QCOMPARE(other.claim, MarkClaim::Held);
+        QCOMPARE(heldMessage(other.holder), QStringLiteral("S 目前此桌ST01已在點餐中"));
+        station(h_);
+        QCOMPARE(claimAreaRowMark(s, QStringLiteral("A"), 3, QStringLiteral("ST01 ")).claim, MarkClaim::Taken);
+        QCOMPARE(claimAreaRowMark(s, QStringLiteral("A"), 40, QStringLiteral("ST01")).claim, MarkClaim::Missing);
+        QCOMPARE(claimAreaRowMark(s, QStringLiteral("Z"), 3, QStringLiteral("ST01")).claim, MarkClaim::Missing);
+        QCOMPARE(value(QStringLiteral("SELECT opuser3 FROM ts_tstable")), QStringLiteral("ST01"));
+    }
+
     // Move A1 to A2 on the server; with the source's emptying refused (after the order and the
     // target were written) everything is rolled back and only the channel message is shown.
     void move_data()
