@@ -71,11 +71,14 @@ public:
               QStringList* columns = nullptr)
     {
         out->clear();
-        const QString before = s_.selectedAlias();
+        const int before = s_.selectedSlot();
         const QString alias = kv::runtime::tempfile(QStringLiteral("C"));
         kv::db::Cursor* c = nullptr;
         QString e;
         if (!server_) {
+            // A result takes the selected slot, closing what it held: the lowest free one, so
+            // that the map's own views stay open.
+            s_.selectSlot(0);
             c = s_.query(sql, p, alias, &e);
         } else if (odbc::Connection* conn = connection(&e)) {
             if (conn->run(sql, p, s_, alias, &c, &e) != odbc::Connection::Outcome::Result)
@@ -96,8 +99,7 @@ public:
             }
             s_.close(alias);
         }
-        if (!before.isEmpty() && s_.used(before))
-            s_.select(before);
+        s_.selectSlot(before);
         if (!c && error)
             *error = e.isEmpty() ? QStringLiteral("no result from: ") + sql : e;
         return c != nullptr;

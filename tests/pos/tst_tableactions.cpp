@@ -149,8 +149,11 @@ private slots:
         host_->buttons = {3, 5, 6};
         host_->props[QStringLiteral("pcmdtype")] = 1;
         host_->props[QStringLiteral("ppklist")] = QStringLiteral(",5");
+        // The map's own table, selected: the read of the area must leave it open and selected.
+        QVERIFY(map_->openTable(QStringLiteral("tstable")));
         TableActions actions(*host_);
         QVERIFY(actions.click(table(3, QStringLiteral("A3"), QStringLiteral("用餐中"), 1)));
+        QCOMPARE(map_->selectedAlias(), QStringLiteral("tstable"));
         QCOMPARE(host_->props.value(QStringLiteral("ppklist")).toString(), QStringLiteral(",5,3"));
         QVERIFY(!host_->frames.contains(6));
         QVERIFY(actions.click(table(9, QStringLiteral("A9"), QStringLiteral("已結帳"))));
