@@ -246,6 +246,13 @@ bool TableActions::undo(const TableRow& mother)
 bool TableActions::splitNew(const TableRow& mother)
 {
     kv::db::DataSession& s = host_.mapSession();
+    // The work table is current while the editor runs; the map's selection comes back after.
+    struct Reselect
+    {
+        kv::db::DataSession& s;
+        int slot;
+        ~Reselect() { s.selectSlot(slot); }
+    } reselect{s, s.selectedSlot()};
     const QString motherNo = mother.tableno.trimmed();
     // The editor's work table: the record's columns, no rows, in a file of the temporary folder.
     kv::db::FieldList fields;

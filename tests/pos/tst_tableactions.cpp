@@ -301,8 +301,10 @@ private slots:
         QVariantList opened;
         int rowsWhenOpened = -1;
         editorLeaves(&opened, &rowsWhenOpened);
+        QVERIFY(map_->openTable(QStringLiteral("tstable")));
         TableActions actions(*host_);
         QVERIFY(actions.click(table(1, QStringLiteral("A1"), QStringLiteral("用餐中"))));
+        QCOMPARE(map_->selectedAlias(), QStringLiteral("tstable"));
         QCOMPARE(opened.mid(0, 3), (QVariantList{QStringLiteral("A1"), QStringLiteral("A"), 1}));
         QVERIFY(QFileInfo(opened.value(3).toString()).isAbsolute());
         QCOMPARE(rowsWhenOpened, 0);
