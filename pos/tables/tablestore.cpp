@@ -1,22 +1,229 @@
 // pos/tables/tablestore.cpp
 #include "pos/tables/tablestore.h"
 
+#include "pos/source/possource.h"
 #include "pos/tables/tablerules.h"
 
+#include "runtime/serverquery.h"
+#include "runtime/tempfile.h"
+
 #include "platform/db/cursor.h"
+#include "platform/db/odbc.h"
 #include "platform/db/session.h"
 #include "platform/db/value.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace kv::pos::tables {
 
 using kv::db::Value;
+namespace odbc = kv::db::odbc;
 
 namespace {
 
 // Trailing blanks are not part of a number or an area code on either side.
 const QString kTableWhere = QStringLiteral("RTRIM(areano) = RTRIM(?) AND RTRIM(tableno) = RTRIM(?)");
+const QString kAreaPk = QStringLiteral("RTRIM(areano) = RTRIM(?) AND pkno = ?");
+
+// The statements of one side: the session's tables, or their "st_" twins on `_xConnectionid`.
+// Table names are the fixed ones below; every value is bound.
+class MapDb
+{
+public:
+    MapDb(kv::db::DataSession& s, bool server) : s_(s), server_(server) {}
+
+    bool server() const { return server_; }
+    kv::db::DataSession& session() { return s_; }
+    QString t(const char* name) const
+    {
+        return (server_ ? QStringLiteral("st_") : QString()) + QString::fromLatin1(name);
+    }
+    odbc::Connection* connection(QString* error) const
+    {
+        odbc::Connection* c = odbc::connection(kv::runtime::connectionHandle());
+        if (!c && error)
+            *error = QStringLiteral("no open server connection");
+        return c;
+    }
+
+    // Rows changed, or -1 with the error.
+    qint64 exec(const QString& sql, const std::vector<Value>& p, QString* error)
+    {
+        QString e;
+        qint64 n = -1;
+        if (!server_)
+            n = s_.exec(sql, p, &e);
+        else if (odbc::Connection* c = connection(&e))
+            n = c->exec(sql, p, &e);
+        if (n < 0 && error)
+            *error = e.isEmpty() ? QStringLiteral("statement refused: ") + sql : e;
+        return n;
+    }
+    bool run(const QString& sql, const std::vector<Value>& p, QString* error)
+    {
+        return exec(sql, p, error) >= 0;
+    }
+
+    // The rows of a query, each column by name (the result's columns in `columns`); the
+    // caller's selected table stays selected.
+    bool rows(const QString& sql, const std::vector<Value>& p, std::vector<SourceRow>* out, QString* error,
+              QStringList* columns = nullptr)
+    {
+        out->clear();
+        const int before = s_.selectedSlot();
+        const QString alias = kv::runtime::tempfile(QStringLiteral("C"));
+        kv::db::Cursor* c = nullptr;
+        QString e;
+        if (!server_) {
+            // A result takes the selected slot, closing what it held: the lowest free one, so
+            // that the map's own views stay open.
+            s_.selectSlot(0);
+            c = s_.query(sql, p, alias, &e);
+        } else if (odbc::Connection* conn = connection(&e)) {
+            if (conn->run(sql, p, s_, alias, &c, &e) != odbc::Connection::Outcome::Result)
+                c = nullptr;
+        }
+        if (c) {
+            if (columns) {
+                columns->clear();
+                for (int i = 0; i < c->fieldCount(); ++i)
+                    *columns << c->fieldDef(i).name;
+            }
+            for (bool more = c->goTop() && !c->eof(); more; more = c->skip() && !c->eof()) {
+                SourceRow r;
+                r.setFound(true);
+                for (int i = 0; i < c->fieldCount(); ++i)
+                    r.add(c->fieldDef(i).name, c->field(i));
+                out->push_back(std::move(r));
+            }
+            s_.close(alias);
+        }
+        s_.selectSlot(before);
+        if (!c && error)
+            *error = e.isEmpty() ? QStringLiteral("no result from: ") + sql : e;
+        return c != nullptr;
+    }
+
+    // Table order locally; a server keeps none, so the key stands in for it.
+    QString tableOrder(const QString& serverKey) const
+    {
+        return server_ ? serverKey : QStringLiteral("_recno");
+    }
+
+private:
+    kv::db::DataSession& s_;
+    bool server_;
+};
+
+// One transaction on either side: the session's, or a manual transaction on the connection.
+// Rolled back unless committed; the connection goes back to automatic transactions after.
+// A connection already inside a manual transaction is joined: its owner commits.
+class MapTransaction
+{
+public:
+    explicit MapTransaction(MapDb& db)
+    {
+        if (!db.server()) {
+            local_ = std::make_unique<kv::db::Transaction>(db.session(), QStringList{QStringLiteral("si")});
+            ok_ = local_->ok();
+            error_ = local_->error();
+            return;
+        }
+        conn_ = db.connection(&error_);
+        if (!conn_)
+            return;
+        if (!conn_->autoCommit()) {
+            ok_ = true;
+            return;
+        }
+        ok_ = conn_->setAutoCommit(false, &error_);
+        owned_ = ok_;
+    }
+    ~MapTransaction()
+    {
+        if (conn_ && owned_ && !done_) {
+            QString e;
+            conn_->rollback(&e);
+        }
+        if (conn_ && owned_)
+            conn_->setAutoCommit(true);
+    }
+    MapTransaction(const MapTransaction&) = delete;
+    MapTransaction& operator=(const MapTransaction&) = delete;
+
+    bool ok() const { return ok_; }
+    QString error() const { return error_; }
+    bool commit()
+    {
+        if (!ok_)
+            return false;
+        if (local_) {
+            const bool done = local_->commit();
+            error_ = local_->error();
+            return done;
+        }
+        if (!owned_)
+            return true;
+        done_ = conn_->commit(&error_);
+        return done_;
+    }
+
+private:
+    std::unique_ptr<kv::db::Transaction> local_;
+    odbc::Connection* conn_ = nullptr;
+    bool ok_ = false;
+    bool owned_ = false;
+    bool done_ = false;
+    QString error_;
+};
+
+const QString kRowColumns = QStringLiteral(
+    "areano, tableno, pkno, line_no, nowcond, intime, inpeople, Tamount, prncond, tablebind, btableno, kvmark, "
+    "sonmark, mpkno, mtableno, tablename, tbfont, tbtype, tbcolor, usetime, tbtop, tbleft, tbwidth, tbHeight");
+
+TableRow tableRow(const SourceRow& c)
+{
+    TableRow r;
+    r.areano = c.text(QStringLiteral("areano"));
+    r.tableno = c.text(QStringLiteral("tableno"));
+    r.pkno = int(c.number(QStringLiteral("pkno")));
+    r.lineNo = c.number(QStringLiteral("line_no"));
+    r.nowcond = c.text(QStringLiteral("nowcond"));
+    r.intime = c.text(QStringLiteral("intime"));
+    r.inpeople = int(c.number(QStringLiteral("inpeople")));
+    r.amount = c.number(QStringLiteral("Tamount"));
+    r.prncond = int(c.number(QStringLiteral("prncond")));
+    r.tablebind = int(c.number(QStringLiteral("tablebind")));
+    r.btableno = c.text(QStringLiteral("btableno"));
+    r.kvmark = int(c.number(QStringLiteral("kvmark")));
+    r.sonmark = int(c.number(QStringLiteral("sonmark")));
+    r.mpkno = int(c.number(QStringLiteral("mpkno")));
+    r.mtableno = c.text(QStringLiteral("mtableno"));
+    r.tablename = c.text(QStringLiteral("tablename"));
+    r.tbfont = c.text(QStringLiteral("tbfont"));
+    r.tbtype = int(c.number(QStringLiteral("tbtype")));
+    r.tbcolor = int(c.number(QStringLiteral("tbcolor")));
+    r.usetime = int(c.number(QStringLiteral("usetime")));
+    r.top = c.number(QStringLiteral("tbtop"));
+    r.left = c.number(QStringLiteral("tbleft"));
+    r.width = c.number(QStringLiteral("tbwidth"));
+    r.height = c.number(QStringLiteral("tbHeight"));
+    return r;
+}
+
+bool areaRows(MapDb& db, const QString& areano, std::vector<TableRow>* out, QString* error)
+{
+    std::vector<SourceRow> rows;
+    if (!db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE RTRIM(areano) = RTRIM(?) ORDER BY %3")
+                     .arg(kRowColumns, db.t("tstable"), db.tableOrder(QStringLiteral("pkno"))),
+                 {Value::text(areano)}, &rows, error))
+        return false;
+    out->clear();
+    for (const SourceRow& r : rows)
+        out->push_back(tableRow(r));
+    return true;
+}
 
 } // namespace
 
@@ -25,35 +232,31 @@ QString heldMessage(const QString& holder)
     return QStringLiteral("S 目前此桌") + holder.trimmed() + QStringLiteral("已在點餐中");
 }
 
-MarkResult claimMark(kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station)
+MarkResult claimMark(kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station,
+                     bool server)
 {
     MarkResult r;
+    MapDb db(s, server);
     const std::vector<Value> key{Value::text(areano), Value::text(tableno)};
-    auto read = [&](qint64* mark, QString* user) {
-        QString e;
-        const Value n = s.scalar(QStringLiteral("SELECT COUNT(*) FROM tstable WHERE ") + kTableWhere, key, &e);
-        if (!e.isEmpty()) {
-            r.error = e;
+    // The mark and its holder; false with no row.
+    auto read = [&](qint64* mark, QString* user, bool* found) {
+        std::vector<SourceRow> rows;
+        if (!db.rows(QStringLiteral("SELECT opmark, opuser FROM %1 WHERE ").arg(db.t("tstable")) + kTableWhere, key,
+                     &rows, &r.error))
             return false;
+        *found = !rows.empty();
+        if (*found) {
+            *mark = qint64(rows.front().number(QStringLiteral("opmark")));
+            *user = rows.front().text(QStringLiteral("opuser")).trimmed();
         }
-        if (n.toInt() == 0) {
-            *mark = -1;
-            return true;
-        }
-        *mark = s.scalar(QStringLiteral("SELECT COALESCE(opmark, 0) FROM tstable WHERE ") + kTableWhere, key, &e)
-                    .toInt();
-        *user = s.scalar(QStringLiteral("SELECT COALESCE(opuser, '') FROM tstable WHERE ") + kTableWhere, key, &e)
-                    .toText()
-                    .trimmed();
-        if (!e.isEmpty())
-            r.error = e;
-        return e.isEmpty();
+        return true;
     };
     qint64 mark = 0;
     QString user;
-    if (!read(&mark, &user))
+    bool found = false;
+    if (!read(&mark, &user, &found))
         return r;
-    if (mark < 0) {
+    if (!found) {
         r.claim = MarkClaim::Missing;
         return r;
     }
@@ -62,22 +265,19 @@ MarkResult claimMark(kv::db::DataSession& s, const QString& areano, const QStrin
         return r;
     }
     if (mark != 1) {
-        QString e;
         std::vector<Value> p{Value::text(station)};
         p.insert(p.end(), key.begin(), key.end());
-        const qint64 n = s.exec(QStringLiteral("UPDATE tstable SET opmark = 1, opuser = ? WHERE ") + kTableWhere
-                                    + QStringLiteral(" AND COALESCE(opmark, 0) <> 1"),
-                                p, &e);
-        if (n < 0 || !e.isEmpty()) {
-            r.error = e;
+        const qint64 n = db.exec(QStringLiteral("UPDATE %1 SET opmark = 1, opuser = ? WHERE ").arg(db.t("tstable"))
+                                     + kTableWhere + QStringLiteral(" AND COALESCE(opmark, 0) <> 1"),
+                                 p, &r.error);
+        if (n < 0)
             return r;
-        }
         if (n > 0) {
             r.claim = MarkClaim::Taken;
             return r;
         }
         // Another station took it between the read and the write: name it.
-        if (!read(&mark, &user))
+        if (!read(&mark, &user, &found))
             return r;
     }
     r.claim = MarkClaim::Held;
@@ -85,97 +285,110 @@ MarkResult claimMark(kv::db::DataSession& s, const QString& areano, const QStrin
     return r;
 }
 
-bool releaseMark(kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station,
-                 QString* error)
+MarkResult claimAreaRowMark(kv::db::DataSession& s, const QString& areano, int pkno, const QString& station)
 {
+    MarkResult r;
+    MapDb db(s, true);
+    const QString byArea = QStringLiteral("SELECT * FROM ts_tstable WHERE RTRIM(areano) = RTRIM(?)");
+    std::vector<SourceRow> rows;
+    QStringList columns;
+    if (!db.rows(byArea, {Value::text(areano)}, &rows, &r.error, &columns))
+        return r;
+    const std::optional<QString> column = areaRowColumn(QStringLiteral("opuser"), pkno, columns);
+    if (rows.empty() || !column) {
+        r.claim = MarkClaim::Missing;
+        return r;
+    }
+    const qint64 n = db.exec(QStringLiteral("UPDATE ts_tstable SET %1 = ? WHERE RTRIM(areano) = RTRIM(?) AND "
+                                            "(COALESCE(RTRIM(%1), '') = '' OR RTRIM(%1) = RTRIM(?))")
+                                 .arg(*column),
+                             {Value::text(station.trimmed()), Value::text(areano), Value::text(station)}, &r.error);
+    if (n < 0)
+        return r;
+    if (n > 0) {
+        r.claim = MarkClaim::Taken;
+        return r;
+    }
+    if (!db.rows(byArea, {Value::text(areano)}, &rows, &r.error))
+        return r;
+    r.claim = MarkClaim::Held;
+    r.holder = rows.empty() ? QString() : rows.front().text(QString(*column).remove(u'"')).trimmed();
+    return r;
+}
+
+bool releaseMark(kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station,
+                 QString* error, bool server)
+{
+    MapDb db(s, server);
     QString e;
-    const qint64 n = s.exec(QStringLiteral("UPDATE tstable SET opmark = 0, opuser = '' WHERE ") + kTableWhere
-                                + QStringLiteral(" AND RTRIM(opuser) = RTRIM(?)"),
-                            {Value::text(areano), Value::text(tableno), Value::text(station)}, &e);
+    const bool ok = db.run(QStringLiteral("UPDATE %1 SET opmark = 0, opuser = '' WHERE ").arg(db.t("tstable"))
+                               + kTableWhere + QStringLiteral(" AND RTRIM(opuser) = RTRIM(?)"),
+                           {Value::text(areano), Value::text(tableno), Value::text(station)}, &e);
     if (error)
         *error = e;
-    return n >= 0 && e.isEmpty();
+    return ok;
 }
 
 MoveOutcome moveTable(kv::db::DataSession& s, const QString& tradeno, const QString& source, const QString& target,
-                      QString* error)
+                      QString* error, bool server)
 {
-    kv::db::Transaction t(s, {QStringLiteral("si")});
+    MapDb db(s, server);
+    MapTransaction t(db);
     if (!t.ok()) {
         *error = t.error();
         return MoveOutcome::Failed;
     }
-    QString e;
-    const QString byNumber = QStringLiteral(" FROM tstable WHERE RTRIM(tableno) = RTRIM(?)");
+    const QString tstable = db.t("tstable");
     for (const QString& no : {source, target}) {
-        const Value n = s.scalar(QStringLiteral("SELECT COUNT(*)") + byNumber, {Value::text(no)}, &e);
-        if (!e.isEmpty()) {
-            *error = e;
+        std::vector<SourceRow> rows;
+        if (!db.rows(QStringLiteral("SELECT pkno FROM %1 WHERE RTRIM(tableno) = RTRIM(?)").arg(tstable),
+                     {Value::text(no)}, &rows, error))
             return MoveOutcome::Failed;
-        }
-        if (n.toInt() == 0)
+        if (rows.empty())
             return MoveOutcome::Removed;
     }
-    auto run = [&](const QString& sql, const std::vector<Value>& p) {
-        return s.exec(sql, p, &e) >= 0 && e.isEmpty();
-    };
     // The target takes the source's values in one statement, read before the source is emptied.
     const bool ok =
-        run(QStringLiteral("UPDATE toutp SET deskno = ? WHERE RTRIM(tradeno) = RTRIM(?)"),
-            {Value::text(target), Value::text(tradeno)})
-        && run(QStringLiteral("UPDATE tstable SET (nowcond, intime, inpeople, Tamount, btableno, prncond, savemark) = "
-                              "(SELECT nowcond, intime, inpeople, Tamount, btableno, prncond, 0 FROM tstable "
-                              "WHERE RTRIM(tableno) = RTRIM(?) LIMIT 1) WHERE RTRIM(tableno) = RTRIM(?)"),
-               {Value::text(source), Value::text(target)})
-        && run(QStringLiteral("UPDATE tstable SET nowcond = '', intime = '', inpeople = 0, Tamount = 0, btableno = '', "
-                              "prncond = 0, savemark = 0 WHERE RTRIM(tableno) = RTRIM(?)"),
-               {Value::text(source)});
-    if (!ok || !t.commit()) {
-        *error = ok ? t.error() : e;
+        db.run(QStringLiteral("UPDATE %1 SET deskno = ? WHERE RTRIM(tradeno) = RTRIM(?)").arg(db.t("toutp")),
+               {Value::text(target), Value::text(tradeno)}, error)
+        && db.run(QStringLiteral("UPDATE %1 SET (nowcond, intime, inpeople, Tamount, btableno, prncond, savemark) = "
+                                 "(SELECT nowcond, intime, inpeople, Tamount, btableno, prncond, 0 FROM %1 "
+                                 "WHERE RTRIM(tableno) = RTRIM(?) LIMIT 1) WHERE RTRIM(tableno) = RTRIM(?)")
+                      .arg(tstable),
+                  {Value::text(source), Value::text(target)}, error)
+        && db.run(QStringLiteral("UPDATE %1 SET nowcond = '', intime = '', inpeople = 0, Tamount = 0, btableno = '', "
+                                 "prncond = 0, savemark = 0 WHERE RTRIM(tableno) = RTRIM(?)")
+                      .arg(tstable),
+                  {Value::text(source)}, error);
+    if (!ok)
+        return MoveOutcome::Failed;
+    if (!t.commit()) {
+        *error = t.error();
         return MoveOutcome::Failed;
     }
     return MoveOutcome::Done;
 }
 
-namespace {
-
-// The area's records as the rules read them.
-bool areaRecords(kv::db::DataSession& s, const QString& areano, std::vector<TableRecord>* out, QString* error)
-{
-    kv::db::Cursor* c = s.query(QStringLiteral("SELECT tableno, pkno, line_no, nowcond, mpkno, kvmark, tablebind "
-                                               "FROM tstable WHERE RTRIM(areano) = RTRIM(?)"),
-                                {Value::text(areano)}, QStringLiteral("tmarea"), error);
-    if (!c)
-        return false;
-    for (c->goTop(); !c->eof(); c->skip()) {
-        TableRecord r;
-        r.areano = areano;
-        r.tableno = c->field(QStringLiteral("tableno")).toText();
-        r.pkno = int(c->field(QStringLiteral("pkno")).toInt());
-        r.lineNo = c->field(QStringLiteral("line_no")).toDouble();
-        r.nowcond = c->field(QStringLiteral("nowcond")).toText();
-        r.mpkno = int(c->field(QStringLiteral("mpkno")).toInt());
-        r.kvmark = int(c->field(QStringLiteral("kvmark")).toInt());
-        r.tablebind = int(c->field(QStringLiteral("tablebind")).toInt());
-        out->push_back(r);
-    }
-    s.close(QStringLiteral("tmarea"));
-    return true;
-}
-
-} // namespace
-
-SplitResult splitTable(kv::db::DataSession& s, const QString& areano, int motherPkno, const std::vector<SplitRow>& rows)
+SplitResult splitTable(kv::db::DataSession& s, const QString& areano, int motherPkno, const std::vector<SplitRow>& rows,
+                       bool server)
 {
     SplitResult r;
-    kv::db::Transaction t(s, {QStringLiteral("si")});
+    MapDb db(s, server);
+    MapTransaction t(db);
     if (!t.ok()) {
         r.error = t.error();
         return r;
     }
-    std::vector<TableRecord> area;
-    if (!areaRecords(s, areano, &area, &r.error))
+    const QString tstable = db.t("tstable"), tsarea = db.t("tsarea");
+    // Touching the counter's row first makes its read and advance one step against another
+    // station's split on a server that locks rows (locally the transaction holds the file).
+    if (!db.run(QStringLiteral("UPDATE %1 SET imaxno = imaxno WHERE RTRIM(areano) = RTRIM(?)").arg(tsarea),
+                {Value::text(areano)}, &r.error))
         return r;
+    std::vector<TableRow> rowsOfArea;
+    if (!areaRows(db, areano, &rowsOfArea, &r.error))
+        return r;
+    const std::vector<TableRecord> area(rowsOfArea.begin(), rowsOfArea.end());
     const TableRecord* mother = nullptr;
     for (const TableRecord& a : area)
         if (a.pkno == motherPkno)
@@ -185,59 +398,62 @@ SplitResult splitTable(kv::db::DataSession& s, const QString& areano, int mother
         return r;
     }
     const QString motherNo = mother->tableno.trimmed();
-    QString e;
-    const Value counter = s.scalar(QStringLiteral("SELECT imaxno FROM tsarea WHERE RTRIM(areano) = RTRIM(?)"),
-                                   {Value::text(areano)}, &e);
-    if (!e.isEmpty()) {
-        r.error = e;
+    std::vector<SourceRow> counterRows;
+    if (!db.rows(QStringLiteral("SELECT imaxno FROM %1 WHERE RTRIM(areano) = RTRIM(?)").arg(tsarea),
+                 {Value::text(areano)}, &counterRows, &r.error))
         return r;
-    }
+    const bool hasCounter = !counterRows.empty();
+    const int counter = hasCounter ? int(counterRows.front().number(QStringLiteral("imaxno"))) : 0;
     int subs = 0;
     for (const SplitRow& row : rows)
         subs += row.tableno.trimmed() != motherNo;
-    const SplitKeys keys = splitKeys(int(counter.toInt()), area, subs);
-    auto run = [&](const QString& sql, const std::vector<Value>& p) { return s.exec(sql, p, &e) >= 0 && e.isEmpty(); };
+    const SplitKeys keys = splitKeys(counter, area, subs);
     int n = 0;
     bool ok = true;
     for (const SplitRow& row : rows) {
         if (!ok)
             break;
         if (row.tableno.trimmed() == motherNo) {
-            ok = run(QStringLiteral("UPDATE tstable SET sonmark = 0, kvmark = 1, tablebind = 2, acttop = ?, actleft = ?, "
-                                    "actheight = ?, actWidth = ?, mtableno = tableno, mpkno = pkno "
-                                    "WHERE RTRIM(areano) = RTRIM(?) AND pkno = ?"),
-                     {Value::number(row.top, 4), Value::number(row.left, 4), Value::number(row.height, 4),
-                      Value::number(row.width, 4), Value::text(areano), Value::integer(motherPkno)});
+            ok = db.run(QStringLiteral("UPDATE %1 SET sonmark = 0, kvmark = 1, tablebind = 2, acttop = ?, actleft = ?, "
+                                       "actheight = ?, actWidth = ?, mtableno = tableno, mpkno = pkno WHERE ")
+                                .arg(tstable)
+                            + kAreaPk,
+                        {Value::number(row.top, 4), Value::number(row.left, 4), Value::number(row.height, 4),
+                         Value::number(row.width, 4), Value::text(areano), Value::integer(motherPkno)},
+                        &r.error);
             continue;
         }
         const int pkno = keys.pkno[size_t(n)];
         const double line = keys.lineNo[size_t(n)];
         ++n;
         // Looks and allowed time come from the mother's record; the state starts empty.
-        ok = run(QStringLiteral(
-                     "INSERT INTO tstable (areano, pkno, line_no, tableno, tbtype, tbcolor, tbfont, tbpamt, tbtop, tbleft, "
-                     "tbwidth, tbHeight, acttop, actleft, actWidth, actheight, mpkno, mtableno, sonmark, kvmark, tablebind, "
-                     "usetime, tablename, nowcond, intime, inpeople, Tamount, prncond, savemark, opmark, opuser, paylock, "
-                     "btableno) SELECT areano, ?, ?, ?, tbtype, tbcolor, tbfont, ?, ?, ?, ?, ?, ?, ?, ?, ?, pkno, tableno, "
-                     "1, 1, 2, usetime, '', '', '', 0, 0, 0, 0, 0, '', 0, '' FROM tstable "
-                     "WHERE RTRIM(areano) = RTRIM(?) AND pkno = ?"),
-                 {Value::integer(pkno), Value::number(line, 1), Value::text(row.tableno.trimmed()),
-                  Value::integer(row.pamt), Value::number(row.top, 4), Value::number(row.left, 4),
-                  Value::number(row.width, 4), Value::number(row.height, 4), Value::number(row.top, 4),
-                  Value::number(row.left, 4), Value::number(row.width, 4), Value::number(row.height, 4),
-                  Value::text(areano), Value::integer(motherPkno)});
+        ok = db.run(QStringLiteral(
+                        "INSERT INTO %1 (areano, pkno, line_no, tableno, tbtype, tbcolor, tbfont, tbpamt, tbtop, tbleft, "
+                        "tbwidth, tbHeight, acttop, actleft, actWidth, actheight, mpkno, mtableno, sonmark, kvmark, "
+                        "tablebind, usetime, tablename, nowcond, intime, inpeople, Tamount, prncond, savemark, opmark, "
+                        "opuser, paylock, btableno) SELECT areano, ?, ?, ?, tbtype, tbcolor, tbfont, ?, ?, ?, ?, ?, ?, "
+                        "?, ?, ?, pkno, tableno, 1, 1, 2, usetime, '', '', '', 0, 0, 0, 0, 0, '', 0, '' FROM %1 WHERE ")
+                            .arg(tstable)
+                        + kAreaPk,
+                    {Value::integer(pkno), Value::number(line, 1), Value::text(row.tableno.trimmed()),
+                     Value::integer(row.pamt), Value::number(row.top, 4), Value::number(row.left, 4),
+                     Value::number(row.width, 4), Value::number(row.height, 4), Value::number(row.top, 4),
+                     Value::number(row.left, 4), Value::number(row.width, 4), Value::number(row.height, 4),
+                     Value::text(areano), Value::integer(motherPkno)},
+                    &r.error);
         if (ok)
             r.made.push_back(pkno);
     }
     if (ok && subs > 0) {
-        ok = counter.isNull()
-                 ? run(QStringLiteral("INSERT INTO tsarea (areano, imaxno) VALUES (?, ?)"),
-                       {Value::text(areano), Value::integer(keys.newCounter)})
-                 : run(QStringLiteral("UPDATE tsarea SET imaxno = ? WHERE RTRIM(areano) = RTRIM(?)"),
-                       {Value::integer(keys.newCounter), Value::text(areano)});
+        ok = hasCounter
+                 ? db.run(QStringLiteral("UPDATE %1 SET imaxno = ? WHERE RTRIM(areano) = RTRIM(?)").arg(tsarea),
+                          {Value::integer(keys.newCounter), Value::text(areano)}, &r.error)
+                 : db.run(QStringLiteral("INSERT INTO %1 (areano, imaxno) VALUES (?, ?)").arg(tsarea),
+                          {Value::text(areano), Value::integer(keys.newCounter)}, &r.error);
     }
     if (!ok || !t.commit()) {
-        r.error = ok ? t.error() : e;
+        if (ok)
+            r.error = t.error();
         r.made.clear();
         return r;
     }
@@ -245,30 +461,29 @@ SplitResult splitTable(kv::db::DataSession& s, const QString& areano, int mother
     return r;
 }
 
-UndoResult undoSplit(kv::db::DataSession& s, const QString& areano, int motherPkno)
+UndoResult undoSplit(kv::db::DataSession& s, const QString& areano, int motherPkno, bool server)
 {
     UndoResult r;
-    kv::db::Transaction t(s, {QStringLiteral("si")});
+    MapDb db(s, server);
+    MapTransaction t(db);
     if (!t.ok()) {
         r.error = t.error();
         return r;
     }
-    std::vector<TableRecord> area, family;
-    if (!areaRecords(s, areano, &area, &r.error))
+    std::vector<TableRow> area;
+    if (!areaRows(db, areano, &area, &r.error))
         return r;
+    std::vector<TableRecord> family;
     QStringList open;
     for (const TableRecord& a : area) {
         if (a.mpkno != motherPkno)
             continue;
         family.push_back(a);
-        QString e;
-        const Value n = s.scalar(QStringLiteral("SELECT COUNT(*) FROM toutp WHERE RTRIM(deskno) = RTRIM(?)"),
-                                 {Value::text(a.tableno)}, &e);
-        if (!e.isEmpty()) {
-            r.error = e;
+        QString tradeno;
+        bool found = false;
+        if (!firstOpenOrder(s, a.tableno, &tradeno, &r.error, server, &found))
             return r;
-        }
-        if (n.toInt() > 0)
+        if (found)
             open << a.tableno;
     }
     // The family is undone from the highest number down, as its refusal is tested.
@@ -279,27 +494,129 @@ UndoResult undoSplit(kv::db::DataSession& s, const QString& areano, int motherPk
         r.refusal = *refusal;
         return r;
     }
-    QString e;
-    auto run = [&](const QString& sql, const std::vector<Value>& p) { return s.exec(sql, p, &e) >= 0 && e.isEmpty(); };
-    bool ok = run(QStringLiteral("UPDATE tstable SET kvmark = 0, tablebind = 0, acttop = 0, actleft = 0, actheight = 0, "
-                                 "actWidth = 0, nowcond = '', intime = '', inpeople = 0, Tamount = 0 "
-                                 "WHERE RTRIM(areano) = RTRIM(?) AND pkno = ?"),
-                  {Value::text(areano), Value::integer(motherPkno)});
+    const QString tstable = db.t("tstable");
+    bool ok = db.run(QStringLiteral("UPDATE %1 SET kvmark = 0, tablebind = 0, acttop = 0, actleft = 0, actheight = 0, "
+                                    "actWidth = 0, nowcond = '', intime = '', inpeople = 0, Tamount = 0 WHERE ")
+                             .arg(tstable)
+                         + kAreaPk,
+                     {Value::text(areano), Value::integer(motherPkno)}, &r.error);
     for (const TableRecord& m : family) {
         if (!ok || m.pkno == motherPkno)
             continue;
-        ok = run(QStringLiteral("DELETE FROM tstable WHERE RTRIM(areano) = RTRIM(?) AND pkno = ?"),
-                 {Value::text(areano), Value::integer(m.pkno)});
+        ok = db.run(QStringLiteral("DELETE FROM %1 WHERE ").arg(tstable) + kAreaPk,
+                    {Value::text(areano), Value::integer(m.pkno)}, &r.error);
         if (ok)
             r.removed.push_back(m.pkno);
     }
     if (!ok || !t.commit()) {
-        r.error = ok ? t.error() : e;
+        if (ok)
+            r.error = t.error();
         r.removed.clear();
         return r;
     }
     r.ok = true;
     return r;
+}
+
+MoveOutcome moveAreaRow(kv::db::DataSession& s, const QString& tradeno, const QString& source, int sourcePkno,
+                        const QString& target, int targetPkno, QString* error, bool server)
+{
+    MapDb db(s, server);
+    MapTransaction t(db);
+    if (!t.ok()) {
+        *error = t.error();
+        return MoveOutcome::Failed;
+    }
+    const QString rowsTable = server ? QStringLiteral("ts_tstable") : QStringLiteral("tstable");
+    const QString byArea = QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?)");
+    // The group of one table: its three columns, checked against its row's and quoted.
+    struct Group
+    {
+        QString area;
+        QString ttime, tmqty, tamo;
+        SourceRow row;
+    };
+    auto group = [&](const QString& number, int pkno, Group* g) -> std::optional<MoveOutcome> {
+        g->area = number.trimmed().left(1);
+        std::vector<SourceRow> rows;
+        QStringList columns;
+        if (!db.rows(QStringLiteral("SELECT * FROM %1").arg(rowsTable) + byArea, {Value::text(g->area)}, &rows, error,
+                     &columns))
+            return MoveOutcome::Failed;
+        const auto a = areaRowColumn(QStringLiteral("ttime"), pkno, columns);
+        const auto b = areaRowColumn(QStringLiteral("tmqty"), pkno, columns);
+        const auto c = areaRowColumn(QStringLiteral("tamo"), pkno, columns);
+        if (rows.empty() || !a || !b || !c)
+            return MoveOutcome::Removed;
+        g->ttime = *a;
+        g->tmqty = *b;
+        g->tamo = *c;
+        g->row = rows.front();
+        return std::nullopt;
+    };
+    Group from, to;
+    if (const auto stop = group(source, sourcePkno, &from))
+        return *stop;
+    if (const auto stop = group(target, targetPkno, &to))
+        return *stop;
+    auto unquoted = [](QString name) { return name.remove(u'"'); };
+    const Value ttime = Value::text(from.row.text(unquoted(from.ttime)).trimmed());
+    const Value tmqty = Value::number(from.row.number(unquoted(from.tmqty)), 0);
+    const Value tamo = Value::number(from.row.number(unquoted(from.tamo)), 4);
+    const bool ok =
+        db.run(QStringLiteral("UPDATE %1 SET deskno = ? WHERE RTRIM(tradeno) = RTRIM(?)").arg(db.t("toutp")),
+               {Value::text(target.trimmed()), Value::text(tradeno)}, error)
+        && db.run(QStringLiteral("UPDATE %1 SET %2 = '', %3 = 0, %4 = 0").arg(rowsTable, from.ttime, from.tmqty, from.tamo)
+                      + byArea,
+                  {Value::text(from.area)}, error)
+        && db.run(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?").arg(rowsTable, to.ttime, to.tmqty, to.tamo)
+                      + byArea,
+                  {ttime, tmqty, tamo, Value::text(to.area)}, error);
+    if (!ok)
+        return MoveOutcome::Failed;
+    if (!t.commit()) {
+        *error = t.error();
+        return MoveOutcome::Failed;
+    }
+    return MoveOutcome::Done;
+}
+
+bool readTable(kv::db::DataSession& s, const QString& areano, int pkno, std::optional<TableRow>* out,
+               QString* error, bool server)
+{
+    MapDb db(s, server);
+    std::vector<SourceRow> rows;
+    out->reset();
+    if (!db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(kRowColumns, db.t("tstable")) + kAreaPk,
+                 {Value::text(areano), Value::integer(pkno)}, &rows, error))
+        return false;
+    if (!rows.empty())
+        *out = tableRow(rows.front());
+    return true;
+}
+
+bool readArea(kv::db::DataSession& s, const QString& areano, std::vector<TableRow>* out, QString* error,
+              bool server)
+{
+    MapDb db(s, server);
+    return areaRows(db, areano, out, error);
+}
+
+bool firstOpenOrder(kv::db::DataSession& s, const QString& deskno, QString* tradeno, QString* error, bool server,
+                    bool* found)
+{
+    MapDb db(s, server);
+    std::vector<SourceRow> rows;
+    tradeno->clear();
+    if (!db.rows(QStringLiteral("SELECT tradeno FROM %1 WHERE RTRIM(deskno) = RTRIM(?) ORDER BY %2")
+                     .arg(db.t("toutp"), db.tableOrder(QStringLiteral("tradeno"))),
+                 {Value::text(deskno.trimmed())}, &rows, error))
+        return false;
+    if (!rows.empty())
+        *tradeno = rows.front().text(QStringLiteral("tradeno")).trimmed();
+    if (found)
+        *found = !rows.empty();
+    return true;
 }
 
 } // namespace kv::pos::tables

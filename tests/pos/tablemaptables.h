@@ -6,6 +6,11 @@
 #pragma once
 #include "tests/pos/orderingtables.h"
 
+#include "pos/tables/tableactions.h"
+
+#include <QHash>
+#include <QSet>
+
 namespace kvtest {
 
 // --- the per-table map ------------------------------------------------------------------
@@ -140,5 +145,45 @@ inline bool makeMapDatabase(const QString& folder, MapData kind, QString* error,
             return false;
     return true;
 }
+
+// --- the map window as the table actions see it: properties, timer and buttons as values ---
+class TestMapHost : public kv::pos::tables::TableMapHost
+{
+public:
+    explicit TestMapHost(kv::db::DataSession& s) : s_(s)
+    {
+        props = {{QStringLiteral("pcmdtype"), 0},      {QStringLiteral("ppklist"), QString()},
+                 {QStringLiteral("poldpkno"), 0},      {QStringLiteral("poldtableno"), QString()},
+                 {QStringLiteral("poldtradeno"), QString()}, {QStringLiteral("paddtableno"), QString()},
+                 {QStringLiteral("paddtablepk"), 0},   {QStringLiteral("pnowareano"), QStringLiteral("A")},
+                 {QStringLiteral("psqlquery"), false}};
+    }
+    kv::db::DataSession& mapSession() override { return s_; }
+    QVariant mapProp(const QString& name) const override { return props.value(name); }
+    void setMapProp(const QString& name, const QVariant& value) override { props[name] = value; }
+    void setTimer(bool on) override { timer = on; }
+    bool hasButton(int pkno) const override { return buttons.contains(pkno); }
+    void setFrame(int pkno, kv::pos::tables::Frame frame) override { frames[pkno] = frame; }
+    void clearMoveSource(int pkno) override { cleared << pkno; frames[pkno] = kv::pos::tables::Frame::None; }
+    void addButton(const kv::pos::tables::TableFace& face) override
+    {
+        buttons << face.pkno;
+        faces[face.pkno] = face;
+    }
+    void setFace(const kv::pos::tables::TableFace& face) override { faces[face.pkno] = face; }
+    void removeButton(int pkno) override { buttons.remove(pkno); }
+
+    int command() const { return props.value(QStringLiteral("pcmdtype")).toInt(); }
+
+    QHash<QString, QVariant> props;
+    bool timer = true;
+    QSet<int> buttons;
+    QHash<int, kv::pos::tables::Frame> frames;
+    QHash<int, kv::pos::tables::TableFace> faces;
+    QList<int> cleared;
+
+private:
+    kv::db::DataSession& s_;
+};
 
 } // namespace kvtest
