@@ -33,7 +33,9 @@ const QStringList& tileTables()
                                QStringLiteral("tstst"),      QStringLiteral("tststm"),     QStringLiteral("tsmmgp"),
                                QStringLiteral("tststgi"),    QStringLiteral("tststg"),     QStringLiteral("promotion3"),
                                QStringLiteral("promotion4"), QStringLiteral("promotion5"), QStringLiteral("holitem"),
-                               QStringLiteral("taste")};
+                               QStringLiteral("taste"),
+                               // the light ordering screen's goods, flavour sets and companion promotions
+                               QStringLiteral("tsmenui"),    QStringLiteral("tsfset"),     QStringLiteral("promo")};
     return t;
 }
 
@@ -160,10 +162,13 @@ bool PosSource::check(const QString& table, const SourceKeys& keys, const QStrin
             error_ = QStringLiteral("Bad column '%1'.").arg(c);
             return false;
         }
-    if (!orderBy.isEmpty() && !plain(orderBy)) {
-        error_ = QStringLiteral("Bad order column '%1'.").arg(orderBy);
-        return false;
-    }
+    // An order may name several columns, separated by commas ("tindex, tsmno").
+    if (!orderBy.isEmpty())
+        for (const QString& c : orderBy.split(u','))
+            if (!plain(c.trimmed())) {
+                error_ = QStringLiteral("Bad order column '%1'.").arg(orderBy);
+                return false;
+            }
     return true;
 }
 
