@@ -24,6 +24,7 @@ class stextbox;
 
 namespace kv::pos {
 
+class LightScreenView;
 class OrderingScreenView;
 class SerialPortControl;
 
@@ -116,6 +117,12 @@ public:
     OrderingScreenView* addOrderingScreen(int buttons);
     OrderingScreenView* orderingScreen() const { return ordering_; }
 
+    // The light ordering screen: its menu page `kindctn` (`kbtn`, `pktotbtn`) and goods page
+    // `goodctn` (`gbtn`, `pgtotbtn`) with their widgets on form1, the menu page filled; a goods
+    // touch is the light goods button. Made once (poshostlight.cpp).
+    LightScreenView* addLightScreen(int menuButtons, int goodsButtons);
+    LightScreenView* lightScreen() const { return light_; }
+
     // PageHost
     kv::db::DataSession& pageSession() override { return session(); }
     QVariant formProp(const QString& name) const override { return prop(name); }
@@ -132,6 +139,7 @@ private:
     QString linesView_;
     std::map<QString, ButtonPage> pages_;
     OrderingScreenView* ordering_ = nullptr;
+    LightScreenView* light_ = nullptr;
 };
 
 } // namespace kv::pos
