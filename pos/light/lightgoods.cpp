@@ -416,13 +416,16 @@ void Press::totals(bool added, const QString& name, double qty)
     double count = 0;
     amount_ = 0;
     double discounts = 0;
+    // A kind word the host left blank (an English word not set) names no line: a plain
+    // line's blank kind is not a discount.
+    auto is = [](const QString& text, const QString& word) { return !word.isEmpty() && text == word; };
     lines_.forEach([&] {
         const QString okind = lines_.text(QStringLiteral("okind")).trimmed();
         const double a = lineAmount(lines_.number(QStringLiteral("tradeqty")), lines_.number(QStringLiteral("saleprice")), dec_.amo);
         amount_ += a;
-        if (okind == discount_)
+        if (is(okind, discount_))
             discounts += a;
-        if (okind != discount_ && okind != attach_ && lines_.text(QStringLiteral("goodname2")).trimmed() != service_)
+        if (!is(okind, discount_) && !is(okind, attach_) && !is(lines_.text(QStringLiteral("goodname2")).trimmed(), service_))
             count += ROUND(lines_.number(QStringLiteral("tradeqty")), dec_.qty);
     });
     host_.setBoxValue(QStringLiteral("stextbox1"), Value::text(added ? name : QString()));

@@ -328,9 +328,12 @@ private slots:
         QTest::addColumn<double>("total");
         QTest::addColumn<QString>("attached");
         QTest::addColumn<double>("discounts");
-        QTest::newRow("三聯: 5 % of 125") << false << "三聯" << 131.0 << "附" << -5.0;
-        QTest::newRow("English Plus_tax") << true << "Plus_tax" << 131.0 << "Attach" << 0.0;
-        QTest::newRow("English 三聯 keeps getkey7") << true << "三聯" << 132.0 << "Attach" << 0.0;
+        QTest::addColumn<double>("count");
+        QTest::newRow("三聯: 5 % of 125") << false << "三聯" << 131.0 << "附" << -5.0 << 2.0;
+        // The companion discount's "折" is no English discount word, so it counts as an item.
+        QTest::newRow("English Plus_tax") << true << "Plus_tax" << 131.0 << "Attach" << 0.0 << 3.0;
+        QTest::newRow("English 三聯 keeps getkey7") << true << "三聯" << 132.0 << "Attach" << 0.0 << 3.0;
+        QTest::newRow("English words not set: no line is a discount") << true << "" << 132.0 << "" << 0.0 << 6.0;
     }
     // The kind words follow the language, the companion discount is "折" in both; the tax of
     // a taxed invoice is the header's rate, else the tax box as it stands.
@@ -341,8 +344,10 @@ private slots:
         QFETCH(double, total);
         QFETCH(QString, attached);
         QFETCH(double, discounts);
-        if (english) {
+        QFETCH(double, count);
+        if (english)
             PosFixture::mark(QStringLiteral("0"), 97, QStringLiteral("!"));
+        if (english && !attached.isEmpty()) {
             for (const auto& [n, v] : {std::pair{"_xAttachname", "Attach"}, {"_xService", "Service"}, {"_xDiscountname", "Disc"}})
                 g().assign(QString::fromLatin1(n), Value::text(QString::fromLatin1(v)), kv::runtime::Scope::Global);
         }
@@ -357,6 +362,7 @@ private slots:
         QCOMPARE(lineField(13, "goodname2").toText().trimmed(), QStringLiteral("搭配促銷單品折讓"));
         QCOMPARE(host_->number(QStringLiteral("stextbox4")), discounts);
         QCOMPARE(host_->number(QStringLiteral("stextbox3")), total);
+        QCOMPARE(host_->number(QStringLiteral("stextbox5")), count);
     }
 
     // A blank button does nothing; a missing goods row still makes a line at 0.
