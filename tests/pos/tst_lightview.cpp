@@ -126,6 +126,63 @@ private slots:
         QCOMPARE(shown(v->goods()), (QStringList{QStringLiteral("商品4"), QStringLiteral("商品5")}));
         QCOMPARE(browse->property("pActiverow").toInt(), row + 1);
     }
+
+    // The host's dialogs are stand-ins registered on the host: the quantity pad of a picture
+    // button, the flavour sets and the companion choice answer through the press's variables.
+    void dialogStandIns()
+    {
+        PosFixture::mark(QStringLiteral("2"), 392, QStringLiteral("1"));
+        PosFixture::mark(QStringLiteral("5"), 373, QStringLiteral("1"));
+        PosFixture::mark(QStringLiteral("9"), 305, QStringLiteral("1"));
+        f_->insert(QStringLiteral("tsfset"), {{QStringLiteral("tsmno"), Value::text(QStringLiteral("M1"))},
+                                              {QStringLiteral("pkno"), Value::number(1)}});
+        f_->insert(QStringLiteral("promo"),
+                   {{QStringLiteral("promono"), Value::text(QStringLiteral("PR1"))}, {QStringLiteral("promtype"), Value::number(2)},
+                    {QStringLiteral("tsmno"), Value::text(QStringLiteral("M1"))}, {QStringLiteral("pkno"), Value::number(1)},
+                    {QStringLiteral("pbdate"), Value::date(QDate(2024, 6, 1))}, {QStringLiteral("pedate"), Value::date(QDate(2024, 6, 30))},
+                    {QStringLiteral("pbtime"), Value::text(QStringLiteral("00:00"))}, {QStringLiteral("petime"), Value::text(QStringLiteral("23:59"))},
+                    {QStringLiteral("mtsmno"), Value::text(QStringLiteral("M1"))}, {QStringLiteral("mpkno"), Value::number(2)},
+                    {QStringLiteral("promt2"), Value::number(1)}, {QStringLiteral("mprice"), Value::number(5, 4)}});
+        QVERIFY(f_->session->exec(QStringLiteral("UPDATE tsmenui SET goodtype = 1 WHERE pkno = 1")) == 1);
+        QVERIFY(f_->session->exec(QStringLiteral("UPDATE outp SET tradetime = '12:00'")) == 1);
+        QStringList opened;
+        auto& g = kv::runtime::globals();
+        PosHost::registerDialog(QStringLiteral("qtyadd"), [&](const QVariantList& args) {
+            opened << QStringLiteral("qtyadd(%1,%2,%3)").arg(args.value(0).toInt()).arg(args.value(1).toInt()).arg(args.value(2).toInt());
+            g.set(QStringLiteral("lnTradeqty"), Value::number(2));
+            return QVariant();
+        });
+        PosHost::registerDialog(QStringLiteral("flavorform"), [&](const QVariantList&) {
+            opened << QStringLiteral("flavorform");
+            g.set(QStringLiteral("lTastemark"), Value::logical(true));
+            g.set(QStringLiteral("lcTemp_memo"), Value::text(QStringLiteral(",T01       ")));
+            g.set(QStringLiteral("lcTemp_memon"), Value::text(QStringLiteral("少冰")));
+            g.set(QStringLiteral("lnTemp_oaddprice"), Value::number(5));
+            return QVariant();
+        });
+        PosHost::registerDialog(QStringLiteral("getpromo"), [&](const QVariantList&) {
+            opened << QStringLiteral("getpromo");
+            g.set(QStringLiteral("lcPromono"), Value::text(QStringLiteral("PR1")));
+            return QVariant();
+        });
+        start();
+        kv::pos::LightScreenView* v = host_->lightScreen();
+        touch(v->menus()->button(1)->Shape1());
+        host_->pageContainer(QStringLiteral("goodctn"))->buttons[0].props[QStringLiteral("pimgmk")] = true;
+        v->refresh();
+        QVERIFY(!qobject_cast<kv::pos::tgmenubtn*>(v->goods()->button(1))->Image1()->isHidden());
+        touch(qobject_cast<kv::pos::tgmenubtn*>(v->goods()->button(1))->Shape3());
+        QCOMPARE(opened, (QStringList{QStringLiteral("qtyadd(113,447,1)"), QStringLiteral("flavorform"), QStringLiteral("getpromo")}));
+        kv::db::Cursor* lines = f_->session->cursor(QStringLiteral("opitem_v"));
+        QVERIFY(lines->goTop() && !lines->eof());
+        QCOMPARE(lines->field(u"tradeqty").toDouble(), 2.0);
+        QCOMPARE(lines->field(u"saleprice").toDouble(), 15.0);
+        QCOMPARE(lines->field(u"rem").toText().trimmed(), QStringLiteral("少冰"));
+        QVERIFY(lines->skip() && !lines->eof());
+        QCOMPARE(lines->field(u"goodname2").toText().trimmed(), QStringLiteral("商品2"));
+        QCOMPARE(lines->field(u"saleprice").toDouble(), 5.0);
+        QCOMPARE(host_->grid()->model()->rowCount(), 2);
+    }
 };
 
 QTEST_MAIN(TestLightView)
