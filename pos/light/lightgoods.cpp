@@ -15,6 +15,7 @@
 
 #include "runtime/globals.h"
 #include "runtime/msgbox.h"
+#include "runtime/serverquery.h"
 #include "runtime/sysmark.h"
 
 #include "platform/db/big5.h"
@@ -129,15 +130,25 @@ bool Press::prepareSetMeal(const QString& menu, double qty)
         const QString own = r.has(QStringLiteral("gtsmno")) ? r.text(QStringLiteral("gtsmno")).trimmed() : QString();
         if (!own.isEmpty()) {
             const double ownItem = r.number(QStringLiteral("igpkno"));
-            SourceRow goods;
-            // An unreadable goods number is left blank, as the server look-up gives up blank.
-            if (!source_.first(table(QStringLiteral("tsmenui")),
-                               {{QStringLiteral("tsmno"), Value::text(menuCode(own))}, {QStringLiteral("pkno"), Value::number(ownItem)}},
-                               {QStringLiteral("goodno")}, &goods))
-                qWarning().noquote() << "light set-meal goods number not read:" << source_.lastError();
+            QString goodno;
+            if (server_) {
+                // Retried as the server look-ups are; one that gives up leaves the number blank.
+                goodno = kv::runtime::get2sqlname(Value::text(own), Value::number(ownItem), QStringLiteral("ts_tsmenui"),
+                                                  QStringLiteral("tsmno"), QStringLiteral("pkno"),
+                                                  QStringLiteral("tsmno, pkno, goodno"), QStringLiteral("goodno"))
+                             .toText()
+                             .trimmed();
+            } else {
+                SourceRow goods;
+                if (!source_.first(QStringLiteral("tsmenui"),
+                                   {{QStringLiteral("tsmno"), Value::text(menuCode(own))}, {QStringLiteral("pkno"), Value::number(ownItem)}},
+                                   {QStringLiteral("goodno")}, &goods))
+                    qWarning().noquote() << "light set-meal goods number not read:" << source_.lastError();
+                goodno = goods.text(QStringLiteral("goodno"));
+            }
             a.push_back({QStringLiteral("tsmno"), Value::text(menuCode(own))});
             a.push_back({QStringLiteral("tsgno"), Value::number(ownItem)});
-            a.push_back({QStringLiteral("goodno"), Value::text(goods.text(QStringLiteral("goodno")))});
+            a.push_back({QStringLiteral("goodno"), Value::text(goodno)});
         } else {
             a.push_back({QStringLiteral("tsmno"), Value::text(menu)});
             a.push_back({QStringLiteral("tsgno"), Value::number(b_.item)});
@@ -491,7 +502,7 @@ void Press::showDisplay(double total)
     if (layout == u'0') {
         rows << poleRow(fullWidth(lines_.text(QStringLiteral("goodname2"))), 30)
              << poleRow(fullWidth(u'X' + STR(qty, 5, dec_.qty) + QStringLiteral("  ") + STR(amount, 7, dec_.amo)), 30)
-             << poleRow(fullWidth(rightAligned(QStringLiteral("小計：") + STR(total, 7, dec_.amo).trimmed(), 12)), 30);
+             << poleRow(QStringLiteral("小計：") + fullWidth(rightAligned(STR(total, 7, dec_.amo).trimmed(), 12)), 30);
     } else {
         const QString a = STR(amount, 7, dec_.amo).trimmed();
         const QString t = STR(total, 14, dec_.amo).trimmed();

@@ -7,6 +7,7 @@
 
 #include "pos/light/lightgoods.h"
 
+#include "platform/db/big5.h"
 #include "platform/db/cursor.h"
 
 using namespace kvtest;
@@ -363,6 +364,35 @@ private slots:
         QCOMPARE(host_->number(QStringLiteral("stextbox4")), discounts);
         QCOMPARE(host_->number(QStringLiteral("stextbox3")), total);
         QCOMPARE(host_->number(QStringLiteral("stextbox5")), count);
+    }
+
+    void poleDisplay_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("layout 0: three full-width rows") << "0"
+            << QStringList{QStringLiteral("按鈕名") + QString(24, u' '), QStringLiteral("Ｘ　　　　１　　　　　　１０５"),
+                           QStringLiteral("小計：　　　　　　　　　１１０")};
+        QTest::newRow("layout 1: PRICE and TOTAL") << "1"
+            << QStringList{QStringLiteral("PRICE:           105"), QStringLiteral("TOTAL:           110")};
+    }
+    // The pole display of the current line after a port test, under position 300.
+    void poleDisplay()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, rows);
+        PosFixture::mark(QString(), 300, QStringLiteral("1"));
+        PosFixture::mark(QString(), 387, layout);
+        menu(QStringLiteral("M1"), QStringLiteral("麵"));
+        good(QStringLiteral("M1"), 1, QStringLiteral("牛肉麵"), 105);
+        host_->boxes[QStringLiteral("getkey11")] = Value::text(QStringLiteral("三聯"));
+        QVERIFY(press());
+        QCOMPARE(host_->number(QStringLiteral("stextbox3")), 110.0);
+        const QList<QByteArray> writes = host_->logs[QStringLiteral("kvmscom")]->writes;
+        QCOMPARE(writes.size(), rows.size() + 1);
+        QCOMPARE(writes.front(), QByteArray("\x0c"));
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(writes[i + 1], kv::db::toBig5(rows[i]));
     }
 
     // A blank button does nothing; a missing goods row still makes a line at 0.
