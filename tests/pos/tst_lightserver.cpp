@@ -151,6 +151,28 @@ private slots:
         QVERIFY(f_->ui().messages().isEmpty());
     }
 
+    // A set meal from the server's contents: each content's menu name, and the goods number
+    // of a content that names its own goods row.
+    void setMeal()
+    {
+        exec(QStringLiteral("INSERT INTO ts_tsmenu (tsmno, tsmname, showmk, tindex) VALUES ('M2', '飲料', 1, 2)"));
+        exec(QStringLiteral("INSERT INTO ts_tsmenui (tsmno, pkno, goodname, saleprice, goodtype) VALUES ('M1', 1, '套餐', 120, 2)"));
+        exec(QStringLiteral("INSERT INTO ts_tsmenui (tsmno, pkno, goodname, saleprice, goodno) VALUES ('M2', 3, '紅茶', 30, 'P23')"));
+        exec(QStringLiteral("INSERT INTO ts_tststg (tsmno, pkno, goodname, saleprice) VALUES ('M1', 1, '湯', 10)"));
+        exec(QStringLiteral("INSERT INTO ts_tststg (tsmno, pkno, goodname, saleprice, gtsmno, igpkno) VALUES ('M1', 1, '茶', 15, 'M2', 3)"));
+        QVERIFY(press());
+        QStringList got;
+        kv::db::Cursor* c = f_->session->cursor(QStringLiteral("opitem_v"));
+        for (bool more = c->goTop() && !c->eof(); more; more = c->skip() && !c->eof())
+            got << QStringLiteral("%1/%2/%3/%4/%5")
+                       .arg(c->field(u"pkno").toInt())
+                       .arg(c->field(u"goodname2").toText().trimmed(), c->field(u"goodno").toText().trimmed(),
+                            c->field(u"tsmno").toText().trimmed(), c->field(u"mkdname").toText().trimmed());
+        QCOMPARE(got, (QStringList{QStringLiteral("11/飯//M1/主食"), QStringLiteral("12/-湯//M1/主食"),
+                                   QStringLiteral("13/-茶/P23/M2/主食")}));
+        QVERIFY(f_->ui().messages().isEmpty());
+    }
+
     // A refused goods read: the message, no line, the counters untouched. A refused page read
     // of a menu opening: the new count written, the current page and first item kept.
     void refusedStatements()
