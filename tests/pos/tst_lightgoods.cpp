@@ -395,6 +395,30 @@ private slots:
             QCOMPARE(writes[i + 1], kv::db::toBig5(rows[i]));
     }
 
+    // The second screen: a row per new line with its key and bundle, the main line first, and
+    // the summary of the order's last line (a set meal's last content, amount 0).
+    void secondScreen()
+    {
+        f_->screenTables();
+        PosFixture::mark(QString(), 199, QStringLiteral("10"));
+        setMeal();
+        QVERIFY(press());
+        kv::db::DataSession reader;
+        kv::db::Cursor* rows = reader.openTable(f_->path(QStringLiteral("scr2_datai.dbf")));
+        QVERIFY(rows);
+        QStringList got;
+        for (bool more = rows->goTop() && !rows->eof(); more; more = rows->skip() && !rows->eof())
+            got << QStringLiteral("%1/%2/%3").arg(rows->field(u"pkno").toInt()).arg(rows->field(u"bpkno").toInt())
+                       .arg(rows->field(u"goodname2").toText().trimmed());
+        QCOMPARE(got, (QStringList{"11/5/按鈕名", "12/5/-湯", "13/5/-飯", "14/5/-茶"}));
+        kv::db::Cursor* summary = reader.openTable(f_->path(QStringLiteral("Scr2_data.dbf")));
+        QVERIFY(summary);
+        QCOMPARE(summary->field(u"scr_line1").toText().trimmed(), QStringLiteral("-茶"));
+        QCOMPARE(summary->field(u"scr_line2").toText().trimmed(), QStringLiteral("1 X 0=0"));
+        QCOMPARE(summary->field(u"Tamount").toDouble(), 100.0);
+        QCOMPARE(summary->field(u"ItemCount").toInt(), qint64(1));
+    }
+
     // A blank button does nothing; a missing goods row still makes a line at 0.
     void blankAndMissing()
     {
