@@ -119,7 +119,8 @@ public:
 
     // The light ordering screen: its menu page `kindctn` (`kbtn`, `pktotbtn`) and goods page
     // `goodctn` (`gbtn`, `pgtotbtn`) with their widgets on form1, the menu page filled; a goods
-    // touch is the light goods button. Made once (poshostlight.cpp).
+    // touch is the light goods button. Made once (poshostlight.cpp); null on a host that
+    // carries the ordering screen, whose pages have the same names.
     LightScreenView* addLightScreen(int menuButtons, int goodsButtons);
     LightScreenView* lightScreen() const { return light_; }
 

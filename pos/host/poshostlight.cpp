@@ -7,6 +7,7 @@
 
 #include "platform/db/session.h"
 
+#include <QDebug>
 #include <QGridLayout>
 
 namespace kv::pos {
@@ -15,6 +16,11 @@ LightScreenView* PosHost::addLightScreen(int menuButtons, int goodsButtons)
 {
     if (light_)
         return light_;
+    if (ordering_) {
+        // Both screens page `kindctn` and `goodctn`: one window carries one of them.
+        qWarning().noquote() << "point-of-sale host error: the light screen on a host with the ordering screen";
+        return nullptr;
+    }
     struct Level
     {
         const char* container;
