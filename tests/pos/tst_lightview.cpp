@@ -112,6 +112,10 @@ private slots:
         QVERIFY(!v->menus()->pager()->isHidden());
         touch(v->menus()->button(1)->Shape1());
         QCOMPARE(shown(v->goods()), (QStringList{QStringLiteral("商品1"), QStringLiteral("商品2"), QStringLiteral("商品3")}));
+        // A touch on a menu's name only presses it: the goods page stays.
+        touch(v->menus()->button(2)->gname());
+        QCOMPARE(v->menus()->button(2)->frameShadow(), QFrame::Sunken);
+        QCOMPARE(host_->prop(QStringLiteral("ptsmenuno")).toString(), QStringLiteral("M1"));
         auto* g = qobject_cast<kv::pos::tgmenubtn*>(v->goods()->button(2));
         QCOMPARE(g->gprice()->text(), QStringLiteral("NT$20"));
         touch(g->Shape3());
