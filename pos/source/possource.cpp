@@ -288,6 +288,10 @@ bool PosSource::rows(const QString& table, const SourceKeys& keys, const QString
     out->clear();
     if (!check(table, keys, columns, orderBy))
         return false;
+    if (orderBy.contains(u',')) {
+        error_ = QStringLiteral("One order column only: '%1'.").arg(orderBy); // sorted here, by one value
+        return false;
+    }
     QStringList cols = columns;
     if (!cols.isEmpty() && !orderBy.isEmpty() && !cols.contains(orderBy, Qt::CaseInsensitive))
         cols << orderBy;
