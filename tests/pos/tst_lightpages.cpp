@@ -226,6 +226,34 @@ private slots:
         QCOMPARE(plain.backColor, qint64(33));
         QCOMPARE(plain.fontName, QStringLiteral("標楷體"));
     }
+
+    // A goods table without the font field gives default looks, colour fields or not.
+    void noFontField()
+    {
+        host_.reset();
+        f_->session.reset();
+        QString e;
+        {
+            auto si = kv::db::Container::open(f_->path(QStringLiteral("data/si.db")), true, &e);
+            QVERIFY2(si, qPrintable(e));
+            kv::db::TableDef t = *si->table(QStringLiteral("tsmenui"));
+            std::erase_if(t.fields, [](const kv::db::FieldDef& d) { return d.name.compare(u"tsgfont", Qt::CaseInsensitive) == 0; });
+            QVERIFY2(si->dropTable(t.name, &e) && si->createTable(t, &e), qPrintable(e));
+        }
+        f_->session = std::make_unique<kv::db::DataSession>(f_->path(QStringLiteral("data")));
+        kv::framework::FormSet::setDefaultSession(f_->session.get());
+        host_ = std::make_unique<PageTestHost>(*f_->session);
+        host_->container(QStringLiteral("kindctn"), QStringLiteral("kbtn"), 3, QStringLiteral("pktotbtn"));
+        host_->container(QStringLiteral("goodctn"), QStringLiteral("gbtn"), 6, QStringLiteral("pgtotbtn"));
+        PosFixture::mark(QStringLiteral("8"), 136, QStringLiteral("111"));
+        good(QStringLiteral("M1"), 1, QStringLiteral("G01"), 1,
+             {{QStringLiteral("tsgbcolor"), Value::number(4)}, {QStringLiteral("tsgcolor"), Value::number(255)}});
+        QVERIFY(open(QStringLiteral("M1")));
+        const kv::pos::PageButton& b = host_->page(QStringLiteral("goodctn")).buttons[0];
+        QCOMPARE(b.backColor, qint64(33));
+        QCOMPARE(b.foreColor, qint64(0));
+        QCOMPARE(b.fontName, QStringLiteral("標楷體"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLightPages)
