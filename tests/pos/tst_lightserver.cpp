@@ -191,6 +191,18 @@ private slots:
         QCOMPARE(pages_->prop("ptsgpagen"), 3);
         QCOMPARE(pages_->prop("ptsgno"), 7);
         QVERIFY(pages_->captions(QStringLiteral("goodctn")).isEmpty());
+        // A refused turn: the page empty, the current page moved, the grid left alone.
+        for (int i = 2; i <= 5; ++i)
+            good(i, QStringLiteral("G%1").arg(i), i);
+        QVERIFY(open());
+        QCOMPARE(pages_->prop("ptsgpage"), 2);
+        int steps = 0;
+        kv::pos::PosSource::failStatementAt(1);
+        QVERIFY(!kv::pos::lightPagerClick(*pages_, QStringLiteral("goodctn"), kv::pos::Turn::Next, [&] { ++steps; }));
+        QCOMPARE(steps, 0);
+        QCOMPARE(pages_->prop("ptsgpagen"), 2);
+        QVERIFY(pages_->captions(QStringLiteral("goodctn")).isEmpty());
+        QVERIFY(!pages_->page(QStringLiteral("goodctn")).pager.visible);
     }
 };
 
