@@ -25,6 +25,7 @@ class stextbox;
 namespace kv::pos {
 
 class LightTastePageView;
+class LightScreenView;
 class OrderingScreenView;
 class SerialPortControl;
 
@@ -127,6 +128,12 @@ public:
     LightTastePageView* lightTastePage() const { return lightTaste_; }
     // The current line's tastes into `lcGnow_omemo` and onto the marks of the page shown.
     void showLineTastes();
+    // The light ordering screen: its menu page `kindctn` (`kbtn`, `pktotbtn`) and goods page
+    // `goodctn` (`gbtn`, `pgtotbtn`) with their widgets on form1, the menu page filled; a goods
+    // touch is the light goods button. Made once (poshostlight.cpp); null on a host that
+    // carries the ordering screen, whose pages have the same names.
+    LightScreenView* addLightScreen(int menuButtons, int goodsButtons);
+    LightScreenView* lightScreen() const { return light_; }
 
     // PageHost
     kv::db::DataSession& pageSession() override { return session(); }
@@ -146,6 +153,7 @@ private:
     OrderingScreenView* ordering_ = nullptr;
     void redrawLightTaste(const QStringList& containers);
     LightTastePageView* lightTaste_ = nullptr;
+    LightScreenView* light_ = nullptr;
 };
 
 } // namespace kv::pos

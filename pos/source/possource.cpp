@@ -33,7 +33,9 @@ const QStringList& tileTables()
                                QStringLiteral("tstst"),      QStringLiteral("tststm"),     QStringLiteral("tsmmgp"),
                                QStringLiteral("tststgi"),    QStringLiteral("tststg"),     QStringLiteral("promotion3"),
                                QStringLiteral("promotion4"), QStringLiteral("promotion5"), QStringLiteral("holitem"),
-                               QStringLiteral("taste")};
+                               QStringLiteral("taste"),
+                               // the light ordering screen's goods, flavour sets and companion promotions
+                               QStringLiteral("tsmenui"),    QStringLiteral("tsfset"),     QStringLiteral("promo")};
     return t;
 }
 
@@ -160,10 +162,13 @@ bool PosSource::check(const QString& table, const SourceKeys& keys, const QStrin
             error_ = QStringLiteral("Bad column '%1'.").arg(c);
             return false;
         }
-    if (!orderBy.isEmpty() && !plain(orderBy)) {
-        error_ = QStringLiteral("Bad order column '%1'.").arg(orderBy);
-        return false;
-    }
+    // An order may name several columns, separated by commas ("tindex, tsmno").
+    if (!orderBy.isEmpty())
+        for (const QString& c : orderBy.split(u','))
+            if (!plain(c.trimmed())) {
+                error_ = QStringLiteral("Bad order column '%1'.").arg(orderBy);
+                return false;
+            }
     return true;
 }
 
@@ -323,6 +328,10 @@ bool PosSource::rows(const QString& table, const SourceKeys& keys, const QString
     out->clear();
     if (!check(table, keys, columns, orderBy))
         return false;
+    if (orderBy.contains(u',')) {
+        error_ = QStringLiteral("One order column only: '%1'.").arg(orderBy); // sorted here, by one value
+        return false;
+    }
     QStringList cols = columns;
     if (!cols.isEmpty() && !orderBy.isEmpty() && !cols.contains(orderBy, Qt::CaseInsensitive))
         cols << orderBy;

@@ -83,7 +83,8 @@ public:
     // The rows whose key columns equal the values and whose `column` is not null (a count over
     // a name column, as the button pages count their lists).
     bool count(const QString& table, const SourceKeys& keys, const QString& column, qint64* out);
-    // One window of the rows whose key columns equal the values, ascending by `orderBy`, then
+    // One window of the rows whose key columns equal the values, ascending by `orderBy` (one
+    // column, or several separated by commas), then
     // by `tieBreak` (locally: table order; a server keeps no table order, so the caller names a
     // column), skipping `offset` rows and reading at most `limit`. The page reads of the button
     // pages; one statement on the server.

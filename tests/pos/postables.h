@@ -88,6 +88,9 @@ inline FieldList saleLineFields()
                               C("pgrem", 250), C("tsmno", 10), N("tskno", 8), N("tsgno", 8), N("notdis", 1),
                               N("nosmark", 1)})
         f.push_back(d);
+    // the light screen's menu name and its companion discount's marks
+    for (const FieldDef& d : {C("mkdname", 30), N("datakind", 1), C("discname", 30)})
+        f.push_back(d);
     return f;
 }
 

@@ -185,5 +185,20 @@ public:
 private:
     kv::db::DataSession& s_;
 };
+// Puts the light screen's tables into the database of `folder` in place of the ordering
+// screen's of the same names, for tests that need the open sale beside them.
+inline bool useLightTables(const QString& folder, QString* error)
+{
+    auto si = kv::db::Container::open(QDir(folder).filePath(QStringLiteral("si.db")), true, error);
+    if (!si)
+        return false;
+    for (const TableDef& t : lightTables()) {
+        if (si->table(t.name) && !si->dropTable(t.name, error))
+            return false;
+        if (!si->createTable(t, error))
+            return false;
+    }
+    return true;
+}
 
 } // namespace kvtest
