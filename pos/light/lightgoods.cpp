@@ -1,5 +1,6 @@
 // pos/light/lightgoods.cpp
 #include "pos/light/lightgoods.h"
+#include "pos/light/lightdisplay.h"
 
 #include "pos/display/customerdisplay.h"
 #include "pos/display/displaytext.h"
@@ -48,13 +49,6 @@ QString word(bool english, const char* global, const QString& chinese)
 bool mirrorOn()
 {
     return markIs(QString(), 199, u'1') && markIs(QString(), 200, u'0');
-}
-
-// Blanks before a text up to `bytes` Big5 bytes (nothing cut).
-QString rightAligned(const QString& text, int bytes)
-{
-    const int w = kv::db::big5Width(text);
-    return QString(std::max(0, bytes - w), u' ') + text;
 }
 
 class Press
@@ -478,37 +472,11 @@ void Press::totals(bool added, const QString& name, double qty)
 // test, "2" on the price display `kvmscom2`.
 void Press::showDisplay(double total)
 {
-    const QChar layout = markChar(QString(), 387);
     const double qty = lines_.number(QStringLiteral("tradeqty"));
     const double price = lines_.number(QStringLiteral("saleprice"));
-    const double amount = lineAmount(qty, price, dec_.amo);
-    if (layout == u'2') {
-        writePriceDisplay(host_.serialControl(QStringLiteral("kvmscom2")),
-                          priceDisplayWrites(markIs(QStringLiteral("0"), 171, u'0'), price, total, dec_));
-        return;
-    }
-    if (layout != u'0' && layout != u'1')
-        return;
-    SerialPortControl* pole = host_.serialControl(QStringLiteral("kvmscom"));
-    const int port = host_.hostProp(QStringLiteral("pdispport")).toInt();
-    // The port is tried first: one that will not open skips the display, silently.
-    if (!pole)
-        return;
-    pole->setCommPort(port);
-    if (!pole->setPortOpen(true))
-        return;
-    pole->setPortOpen(false);
-    QList<QString> rows;
-    if (layout == u'0') {
-        rows << poleRow(fullWidth(lines_.text(QStringLiteral("goodname2"))), 30)
-             << poleRow(fullWidth(u'X' + STR(qty, 5, dec_.qty) + QStringLiteral("  ") + STR(amount, 7, dec_.amo)), 30)
-             << poleRow(QStringLiteral("小計：") + fullWidth(rightAligned(STR(total, 7, dec_.amo).trimmed(), 12)), 30);
-    } else {
-        const QString a = STR(amount, 7, dec_.amo).trimmed();
-        const QString t = STR(total, 14, dec_.amo).trimmed();
-        rows << QStringLiteral("PRICE:") + rightAligned(a, 14) << QStringLiteral("TOTAL:") + rightAligned(t, 14);
-    }
-    writePoleDisplay(pole, port, rows);
+    showLightDisplay(host_, DisplayLine{lines_.text(QStringLiteral("goodname2")), qty, price,
+                                        lineAmount(qty, price, dec_.amo), total},
+                     dec_);
 }
 
 } // namespace

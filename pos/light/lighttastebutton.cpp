@@ -1,5 +1,6 @@
 // pos/light/lighttastebutton.cpp
 #include "pos/light/lighttastebutton.h"
+#include "pos/light/lightdisplay.h"
 
 #include "pos/display/customerdisplay.h"
 #include "pos/display/orderingdisplay.h"
@@ -258,32 +259,12 @@ void Press::display()
     if (!markIs(QString(), 300, u'1'))
         return;
     const SaleDecimals dec = SaleDecimals::fromGlobals();
-    const QChar layout = markChar(QString(), 387);
     const bool line = lines_.atLine();
     const double qty = line ? lines_.number(QStringLiteral("tradeqty")) : 0;
     const double price = line ? lines_.number(QStringLiteral("saleprice")) : 0;
     const DisplayLine shown{line ? lines_.text(QStringLiteral("goodname2")) : QString(), qty, price,
                             lineAmount(qty, price, dec.amo), amount_ + tax_};
-    if (layout == u'2') {
-        writePriceDisplay(sale_.serialControl(QStringLiteral("kvmscom2")),
-                          priceDisplayWrites(markIs(QStringLiteral("0"), 171, u'0'), price, shown.total, dec));
-        return;
-    }
-    if (layout != u'0' && layout != u'1')
-        return;
-    SerialPortControl* pole = sale_.serialControl(QStringLiteral("kvmscom"));
-    const int port = sale_.hostProp(QStringLiteral("pdispport")).toInt();
-    // A port that will not open skips the display, silently.
-    if (!pole)
-        return;
-    pole->setCommPort(port);
-    if (!pole->setPortOpen(true))
-        return;
-    pole->setPortOpen(false);
-    const auto rows = layout == u'0' ? orderingPoleRows(u'0', u'1', 30, shown, dec)
-                                     : orderingPoleRows(u'1', u'0', 20, shown, dec);
-    if (rows)
-        writePoleDisplay(pole, port, *rows);
+    showLightDisplay(sale_, shown, dec);
 }
 
 } // namespace
