@@ -1,5 +1,6 @@
 // pos/light/lightpages.cpp
 #include "pos/light/lightpages.h"
+#include "pos/light/lighttaste.h"
 
 #include "pos/ordering/orderingpages.h"
 
@@ -15,34 +16,18 @@ namespace {
 const QString kMenuno = QStringLiteral("ptsmenuno");
 const QString kGoodsno = QStringLiteral("ptsgno");
 
-bool lookOff(int pos)
+// A filled button's looks; a blank font takes the host's default font string whether the
+// looks are on or not.
+void takeLooks(PageButton& b, const SourceRow& row, const char* back, const char* fore, const char* font)
 {
-    return kv::runtime::getNmark(QStringLiteral("8"), pos, 1) == u"0";
-}
-
-// The looks of a filled button: the row's three looks fields when the row has the font field,
-// each switched off by positions 136-138 of `_xSysmark8`; a blank font takes the host's
-// default font string whether the looks are on or not.
-void lightLooks(PageButton& b, const SourceRow& row, const char* back, const char* fore, const char* font)
-{
-    RowLooks l;
-    if (row.has(QString::fromLatin1(font)))
-        l = {qint64(row.number(QString::fromLatin1(back))), qint64(row.number(QString::fromLatin1(fore))),
-             row.text(QString::fromLatin1(font))};
-    if (lookOff(136) || lookOff(138)) {
-        l.fore = 0;
-        l.font.clear();
-    }
-    if (lookOff(136) || lookOff(137))
-        l.back = 0;
-    applyLooks(b, l, {defaultFontString()});
+    applyLooks(b, lightLooks(row, back, fore, font), {defaultFontString()});
 }
 
 bool fillMenu(PageButton& b, const SourceRow& row)
 {
     b.caption = row.text(QStringLiteral("tsmname"));
     b.props.insert(kMenuno, row.text(QStringLiteral("tsmno")));
-    lightLooks(b, row, "tsmbcolor", "tsmcolor", "tsmfont");
+    takeLooks(b, row, "tsmbcolor", "tsmcolor", "tsmfont");
     return true;
 }
 
@@ -54,7 +39,7 @@ bool fillGoods(PageButton& b, const SourceRow& row)
     b.props.insert(kGoodsno, row.number(QStringLiteral("pkno")));
     // The goods row's own price: no goods master is read for the light screen.
     b.props.insert(QStringLiteral("pprice"), row.number(QStringLiteral("saleprice")));
-    lightLooks(b, row, "tsgbcolor", "tsgcolor", "tsgfont");
+    takeLooks(b, row, "tsgbcolor", "tsgcolor", "tsgfont");
     return true;
 }
 
