@@ -321,6 +321,21 @@ bool readMapRow(kv::db::DataSession& s, bool server, const QString& areano, cons
     return true;
 }
 
+bool readAreaRows(kv::db::DataSession& s, bool server, const QString& areano, std::vector<MapRow>* rows)
+{
+    rows->clear();
+    MapRows r;
+    if (!queryMap(s, server,
+                  QStringLiteral("SELECT * FROM ") + table("tstable", "st_tstable", server)
+                      + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?) ORDER BY line_no, pkno"),
+                  {Value::text(areano)}, &r))
+        return false;
+    rows->reserve(r.rows.size());
+    for (const MapRows::Row& row : r.rows)
+        rows->push_back(toMapRow(row));
+    return true;
+}
+
 namespace {
 
 bool paidRefused(TableMapHost& host, const TableFace& face)

@@ -156,5 +156,7 @@ QString areaRowStationId();
 
 // Reads a per-table record by area and number, locally or on the server.
 bool readMapRow(kv::db::DataSession& s, bool server, const QString& areano, const QString& tableno, MapRow* row);
+// The records of an area in `line_no` order (the map builder's rows), in one statement.
+bool readAreaRows(kv::db::DataSession& s, bool server, const QString& areano, std::vector<MapRow>* rows);
 
 } // namespace kv::pos::tables
