@@ -24,6 +24,7 @@
 #include "bench/peakmemory.h"
 #include "bench/pos_bench/goodsline.h"
 #include "bench/pos_bench/ordering.h"
+#include "bench/pos_bench/tables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,5 +161,7 @@ int main(int argc, char** argv)
     socat.waitForFinished(5000);
     if (const int rc = benchGoodsLine())
         return rc;
-    return benchOrderingPages();
+    if (const int rc = benchOrderingPages())
+        return rc;
+    return benchTableMap();
 }

@@ -79,9 +79,9 @@ void kvtablebtn::refresh()
     tbinpno_->setGeometry(0, int(f.guestsTop), inner, row);
     tbintime_->setGeometry(0, int(f.intimeTop), inner, row);
     tbnowcond_->setGeometry(0, std::max(0, h - row - 6), inner, row);
-    tbintime_->setValue(kv::db::Value::text(f.intime));
-    tbinpno_->setValue(kv::db::Value::text(f.guests));
-    tbnowcond_->setValue(kv::db::Value::text(f.state));
+    setBoxText(tbintime_, f.intime);
+    setBoxText(tbinpno_, f.guests);
+    setBoxText(tbnowcond_, f.state);
     tbnowcond_->setStyleSheet(f.stateGreen ? QStringLiteral("background: transparent; color: rgb(0, 255, 0);")
                                            : QStringLiteral("background: transparent; color: black;"));
     timebar_->setGeometry(0, h - 5, std::max(0, int(std::lround(f.barWidth))), 5);

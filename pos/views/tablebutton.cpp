@@ -67,6 +67,12 @@ kv::framework::stextbox* tableTextBox(QWidget* parent, const QString& name, cons
     return box;
 }
 
+void setBoxText(kv::framework::stextbox* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setValue(kv::db::Value::text(text));
+}
+
 QColor faceColour(int colour)
 {
     return colour > 0 ? kv::framework::colorFromNumber(double(colour)) : QColor(Qt::white);
@@ -160,17 +166,25 @@ void tablebtn::refresh()
     execbtn_->border = tables::frameLook(f.frame);
     const int inner = std::max(1, int(w - 0.5));
     tbname_->setGeometry(int(f.nameLeft), int(f.nameTop), inner, int(f.nameHeight));
-    tbname_->setText(f.caption);
-    applyTableFont(tbname_, f.font);
+    if (tbname_->text() != f.caption)
+        tbname_->setText(f.caption);
+    // A font string is parsed only when it changes: a repaint of the map keeps most of them.
+    if (tbname_->property("kvfont").toString() != f.font) {
+        applyTableFont(tbname_, f.font);
+        tbname_->setProperty("kvfont", f.font);
+    }
     const int row = 16;
     tbinpno_->setGeometry(0, int(f.guestsTop), inner, row);
     tbintime_->setGeometry(0, int(f.intimeTop), inner, row);
     tbnowcond_->setGeometry(0, std::max(0, h - row - 6), inner, row);
     tbnowlock_->setGeometry(std::max(0, w - 28), 0, 28, row);
-    tbintime_->setValue(kv::db::Value::text(f.intime));
-    tbinpno_->setValue(kv::db::Value::text(f.guests));
-    tbnowcond_->setValue(kv::db::Value::text(f.state));
-    tbnowlock_->setValue(kv::db::Value::text(f.lock));
+    setBoxText(tbintime_, f.intime);
+    setBoxText(tbinpno_, f.guests);
+    setBoxText(tbnowcond_, f.state);
+    setBoxText(tbnowlock_, f.lock);
+    // The lock box is the host's; blank (as the button leaves it) it shows nothing, and a
+    // map of many tables need not paint it.
+    tbnowlock_->setVisible(!f.lock.trimmed().isEmpty());
     tbinpno_->setVisible(f.guestsShown);
     tbnowcond_->setVisible(f.stateShown);
     // The bar runs along the body's foot; it is as wide as the share says, past the body too.

@@ -72,6 +72,8 @@ private:
 QString tableButtonName(int pkno);
 // A display box of a table button: disabled, refusing focus in every form mode.
 kv::framework::stextbox* tableTextBox(QWidget* parent, const QString& name, const QString& text);
+// Shows a text in a display box unless it shows it already.
+void setBoxText(kv::framework::stextbox* box, const QString& text);
 // Paints a body colour number (0: none) and a font string on the shared controls.
 QColor faceColour(int colour);
 void applyTableFont(QWidget* label, const QString& font);
