@@ -161,7 +161,10 @@ void PosHost::faceChanged(int pkno)
 
 bool PosHost::tableAction(int pkno, bool areaRow)
 {
-    return runTableAction ? runTableAction(*this, pkno, areaRow) : true;
+    if (runTableAction)
+        return runTableAction(*this, pkno, areaRow);
+    // Without the host's own actions the area-row map still picks and moves.
+    return areaRow ? tables::areaRowAction(*this, pkno) : true;
 }
 
 tables::StateColours PosHost::stateColours() const

@@ -760,3 +760,226 @@ void areaRowOwnClick(TableFace& face)
 }
 
 } // namespace kv::pos::tables
+
+namespace kv::pos::tables {
+
+namespace {
+
+// A transaction over the map's data: the session's, or a manual one on the connection,
+// rolled back unless committed.
+class MapTransaction
+{
+public:
+    MapTransaction(kv::db::DataSession& s, bool server) : server_(server)
+    {
+        if (server_) {
+            handle_ = kv::runtime::connectionHandle();
+            ok_ = kv::runtime::sqlsettrans(handle_, 2) == 1;
+        } else {
+            local_.emplace(s, QStringList{QStringLiteral("si")});
+            ok_ = local_->ok();
+        }
+    }
+    ~MapTransaction()
+    {
+        if (server_ && ok_) {
+            if (!committed_)
+                kv::runtime::sqlrollback(handle_);
+            kv::runtime::sqlsettrans(handle_, 1);
+        }
+    }
+    bool ok() const { return ok_; }
+    bool commit()
+    {
+        committed_ = server_ ? kv::runtime::sqlsetcomi(handle_) == 1 : local_->commit();
+        return committed_;
+    }
+
+private:
+    bool server_;
+    int handle_ = 0;
+    bool ok_ = false;
+    bool committed_ = false;
+    std::optional<kv::db::Transaction> local_;
+};
+
+QString en(bool english, const char* chinese, const char* english_)
+{
+    return english ? QString::fromUtf8(english_) : QString::fromUtf8(chinese);
+}
+
+void endCommand(TableMapHost& host)
+{
+    host.setMapProp(QStringLiteral("pcmdtype"), 0);
+    host.setTimer(true);
+}
+
+void forgetSource(TableMapHost& host)
+{
+    host.setMapProp(QStringLiteral("poldpkno"), 0);
+    host.setMapProp(QStringLiteral("poldtableno"), QString());
+    host.setMapProp(QStringLiteral("poldtradeno"), QString());
+}
+
+// One status row's column group of a table: the quoted columns, or nothing when the row or
+// any of the group's columns is missing.
+struct Group
+{
+    QString ttime, tmqty, tamo;
+    QString ttimeValue;
+    int tmqtyValue = 0;
+    double tamoValue = 0;
+};
+
+std::optional<Group> readGroup(kv::db::DataSession& s, bool server, const QString& areano, int pkno, bool* failed)
+{
+    *failed = false;
+    MapRows r;
+    if (!queryMap(s, server,
+                  QStringLiteral("SELECT * FROM ") + table("tstable", "ts_tstable", server)
+                      + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?)"),
+                  {Value::text(areano)}, &r)) {
+        *failed = true;
+        return std::nullopt;
+    }
+    if (r.rows.empty())
+        return std::nullopt;
+    const MapRows::Row& row = r.rows.front();
+    const auto t = areaRowColumn(QStringLiteral("ttime"), pkno, row.names);
+    const auto q = areaRowColumn(QStringLiteral("tmqty"), pkno, row.names);
+    const auto a = areaRowColumn(QStringLiteral("tamo"), pkno, row.names);
+    if (!t || !q || !a)
+        return std::nullopt;
+    const QString n = QString::number(pkno);
+    return Group{*t, *q, *a, row.value(QStringLiteral("ttime") + n).toText().trimmed(),
+                 int(row.value(QStringLiteral("tmqty") + n).toInt()), row.value(QStringLiteral("tamo") + n).toDouble()};
+}
+
+bool areaRowMove(TableMapHost& host, TableFace& face, const MapSettings& m)
+{
+    kv::db::DataSession& s = host.mapSession();
+    const bool server = host.mapProp(QStringLiteral("psqlquery")).toBool();
+    const bool english = m.english;
+    const QString state = face.pnowcond.trimmed();
+    const QString number = face.pnowtableno.trimmed();
+    if (int(host.mapProp(QStringLiteral("poldpkno")).toDouble()) == 0) {
+        if (!state.isEmpty() && state != areaRowDining(english)) {
+            msgbox((english ? QStringLiteral("WThe table") : QStringLiteral("W本桌")) + state
+                   + (english ? QStringLiteral(",can not change table!") : QStringLiteral(",無法執行換桌作業!")));
+            endCommand(host);
+            return true;
+        }
+        MapRows r;
+        if (!queryMap(s, server,
+                      QStringLiteral("SELECT tradeno FROM ") + table("toutp", "st_toutp", server)
+                          + QStringLiteral(" WHERE RTRIM(deskno) = RTRIM(?)"),
+                      {Value::text(number)}, &r)) {
+            msgbox(serverQueryFailure());
+            return false;
+        }
+        const QString tradeno = r.rows.empty() ? QString() : r.rows.front().value(QStringLiteral("tradeno")).toText().trimmed();
+        if (tradeno.isEmpty()) {
+            msgbox(en(english, "W本桌無點餐資料,不須執行換桌作業!",
+                      "WThis table without order item,not required to perform change table!"));
+            endCommand(host);
+            return true;
+        }
+        host.setMapProp(QStringLiteral("poldpkno"), face.ppkno);
+        host.setMapProp(QStringLiteral("poldtradeno"), tradeno);
+        host.setMapProp(QStringLiteral("poldtableno"), number);
+        face.frame = Frame::Pick;
+        host.faceChanged(face.ppkno);
+        return true;
+    }
+    if (!state.isEmpty()) {
+        msgbox(en(english, "W本桌不是空桌,無法執行換桌作業,請重新點選",
+                  "WThis table not empty table,can not perform,please choice another"));
+        endCommand(host);
+        return true;
+    }
+    const int source = int(host.mapProp(QStringLiteral("poldpkno")).toDouble());
+    const QString sourceNo = host.mapProp(QStringLiteral("poldtableno")).toString().trimmed();
+    const QString tradeno = host.mapProp(QStringLiteral("poldtradeno")).toString();
+    kv::runtime::globals().assign(QStringLiteral("nChoice"), Value::integer(0), kv::runtime::Scope::Working);
+    const int answer = msgbox((english ? QStringLiteral("YChange table to ") : QStringLiteral("Y確定換桌至")) + number
+                              + u'?');
+    if (answer == 6) {
+        // Both rows are read before anything is written; the order, the emptied source and the
+        // filled target are one transaction.
+        MapTransaction t(s, server);
+        bool failed = false;
+        const std::optional<Group> from = readGroup(s, server, sourceNo.left(1), source, &failed);
+        const std::optional<Group> to =
+            failed ? std::nullopt : readGroup(s, server, number.left(1), face.ppkno, &failed);
+        if (failed) {
+            msgbox(serverQueryFailure());
+            return false;
+        }
+        if (!from || !to) {
+            msgbox(en(english, "W本桌已撤桌無法執行換桌作業,請重新選擇", "WThis table has been removed,can not change table!"));
+        } else {
+            const QString rows = table("tstable", "ts_tstable", server);
+            const bool ok =
+                t.ok()
+                && writeMap(s, server,
+                            QStringLiteral("UPDATE ") + table("toutp", "st_toutp", server)
+                                + QStringLiteral(" SET deskno = ? WHERE RTRIM(tradeno) = RTRIM(?)"),
+                            {Value::text(number), Value::text(tradeno)})
+                       >= 0
+                && writeMap(s, server,
+                            QStringLiteral("UPDATE %1 SET %2 = '', %3 = 0, %4 = 0 WHERE RTRIM(areano) = RTRIM(?)")
+                                .arg(rows, from->ttime, from->tmqty, from->tamo),
+                            {Value::text(sourceNo.left(1))})
+                       >= 0
+                && writeMap(s, server,
+                            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE RTRIM(areano) = RTRIM(?)")
+                                .arg(rows, to->ttime, to->tmqty, to->tamo),
+                            {Value::text(from->ttimeValue), Value::integer(from->tmqtyValue),
+                             Value::number(from->tamoValue, 4), Value::text(number.left(1))})
+                       >= 0
+                && t.commit();
+            if (!ok) {
+                // Rolled back: nothing moved, and only the failure is told.
+                if (!server)
+                    msgbox(kv::runtime::localText(QStringLiteral("W通道無法建立,請重新進入"),
+                                                  QStringLiteral("WConnection can not be established, please re-enter the")));
+            } else {
+                msgbox(en(english, "S換桌完成!", "SIn other tables to complete!"));
+                if (TableFace* src = host.tableFace(source)) {
+                    src->frame = Frame::None;
+                    src->barWidth = 0;
+                    src->pnowcond.clear();
+                    host.faceChanged(source);
+                }
+            }
+        }
+    }
+    forgetSource(host);
+    endCommand(host);
+    return true;
+}
+
+} // namespace
+
+bool areaRowAction(TableMapHost& host, int pkno)
+{
+    TableFace* face = host.tableFace(pkno);
+    if (!face)
+        return false;
+    const MapSettings m = MapSettings::read();
+    const int command = int(host.mapProp(QStringLiteral("pcmdtype")).toDouble());
+    if (command == Move)
+        return areaRowMove(host, *face, m);
+    if (command != ClearPick)
+        return true;
+    face->frame = Frame::Pick;
+    host.faceChanged(pkno);
+    const QString list = host.mapProp(QStringLiteral("ppklist")).toString();
+    if (inPickList(list, pkno))
+        msgbox(en(m.english, "W本桌已選入,不必重覆選取", "WThis table has been selected,do not have to repeat the selected"));
+    else
+        host.setMapProp(QStringLiteral("ppklist"), withPick(list, pkno));
+    return true;
+}
+
+} // namespace kv::pos::tables

@@ -436,6 +436,121 @@ private slots:
         QVERIFY(output4_.isEmpty());
     }
 
+
+    // The area-row map's move and clear pick (the host's actions when it has none of its own):
+    // A3 to B7 across two status rows, refused without a target row or column, English texts.
+    void areaRowMove_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("targetRow");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("A3 to B7") << false << true << 7
+                                  << QStringList{QStringLiteral("Y確定換桌至B7?"), QStringLiteral("S換桌完成!")} << true;
+        QTest::newRow("English") << true << true << 7
+                                 << QStringList{QStringLiteral("YChange table to B7?"),
+                                                QStringLiteral("SIn other tables to complete!")}
+                                 << true;
+        QTest::newRow("no row for B") << false << false << 7
+                                      << QStringList{QStringLiteral("Y確定換桌至B7?"),
+                                                     QStringLiteral("W本桌已撤桌無法執行換桌作業,請重新選擇")}
+                                      << false;
+        QTest::newRow("no columns for the target") << true << true << 20
+                                                   << QStringList{QStringLiteral("YChange table to B7?"),
+                                                                  QStringLiteral("WThis table has been removed,can not change table!")}
+                                                   << false;
+    }
+    void areaRowMove()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, targetRow);
+        QFETCH(int, target);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, moved);
+        if (english)
+            PosFixture::mark(QStringLiteral("0"), 97, QStringLiteral("!"));
+        const QString folder = f_->path(QStringLiteral("arearow"));
+        QString e;
+        QVERIFY2(makeMapDatabase(folder, MapData::AreaRow, &e), qPrintable(e));
+        kv::db::DataSession s(folder);
+        QCOMPARE(s.exec(QStringLiteral("INSERT INTO tstable (areano, usetime, ttime3, tmqty3, tamo3) VALUES ('A', 60, '11:30', 4, 350)")),
+                 qint64(1));
+        if (targetRow)
+            QCOMPARE(s.exec(QStringLiteral("INSERT INTO tstable (areano, usetime) VALUES ('B', 60)")), qint64(1));
+        QCOMPARE(s.exec(QStringLiteral("INSERT INTO toutp (tradeno, deskno) VALUES ('T1', 'A3')")), qint64(1));
+        MapTestHost host(s);
+        host.props[QStringLiteral("pcmdtype")] = 3;
+        host.props[QStringLiteral("poldpkno")] = 0;
+        host.button(3, QStringLiteral("A3"), areaRowDining(english));
+        host.button(target, QStringLiteral("B7"));
+        host.timer = false; // as the touch leaves it before the action
+        QVERIFY(areaRowAction(host, 3));
+        QCOMPARE(host.props[QStringLiteral("poldpkno")].toInt(), 3);
+        QCOMPARE(host.props[QStringLiteral("poldtradeno")].toString(), QStringLiteral("T1"));
+        QCOMPARE(host.faces[3].frame, Frame::Pick);
+        QVERIFY(!host.timer);
+        QVERIFY(areaRowAction(host, target));
+        QCOMPARE(f_->ui().messages(), messages);
+        auto value = [&](const char* sql) { return s.scalar(QString::fromLatin1(sql)).toText().trimmed(); };
+        QCOMPARE(value("SELECT deskno FROM toutp"), moved ? QStringLiteral("B7") : QStringLiteral("A3"));
+        QCOMPARE(value("SELECT ttime3 FROM tstable WHERE areano = 'A'"), moved ? QString() : QStringLiteral("11:30"));
+        QCOMPARE(value("SELECT tmqty3 FROM tstable WHERE areano = 'A'"), moved ? QStringLiteral("0") : QStringLiteral("4"));
+        if (targetRow && target == 7) {
+            QCOMPARE(value("SELECT ttime7 FROM tstable WHERE areano = 'B'"), moved ? QStringLiteral("11:30") : QString());
+            QCOMPARE(s.scalar(QStringLiteral("SELECT tamo7 FROM tstable WHERE areano = 'B'")).toDouble(), moved ? 350.0 : 0.0);
+        }
+        QCOMPARE(host.faces[3].frame, moved ? Frame::None : Frame::Pick);
+        QCOMPARE(host.props[QStringLiteral("pcmdtype")].toInt(), 0);
+        QCOMPARE(host.props[QStringLiteral("poldpkno")].toInt(), 0);
+        QVERIFY(host.timer);
+    }
+
+    // Move refusals and the clear pick's repeat, in both languages.
+    void areaRowRefusals_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("Chinese") << false
+                                 << QStringList{QStringLiteral("W本桌待結帳,無法執行換桌作業!"),
+                                                QStringLiteral("W本桌無點餐資料,不須執行換桌作業!"),
+                                                QStringLiteral("W本桌不是空桌,無法執行換桌作業,請重新點選"),
+                                                QStringLiteral("W本桌已選入,不必重覆選取")};
+        QTest::newRow("English") << true
+                                 << QStringList{QStringLiteral("WThe table待結帳,can not change table!"),
+                                                QStringLiteral("WThis table without order item,not required to perform change table!"),
+                                                QStringLiteral("WThis table not empty table,can not perform,please choice another"),
+                                                QStringLiteral("WThis table has been selected,do not have to repeat the selected")};
+    }
+    void areaRowRefusals()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, messages);
+        if (english)
+            PosFixture::mark(QStringLiteral("0"), 97, QStringLiteral("!"));
+        host_->props[QStringLiteral("poldpkno")] = 0;
+        host_->props[QStringLiteral("pcmdtype")] = 3;
+        host_->button(1, QStringLiteral("A1"), kAwaitingPay);
+        QVERIFY(areaRowAction(*host_, 1));
+        host_->props[QStringLiteral("pcmdtype")] = 3;
+        host_->button(2, QStringLiteral("A2"));
+        QVERIFY(areaRowAction(*host_, 2)); // free, but no open order
+        host_->props[QStringLiteral("pcmdtype")] = 3;
+        host_->props[QStringLiteral("poldpkno")] = 9;
+        host_->button(3, QStringLiteral("A3"), areaRowDining(english));
+        QVERIFY(areaRowAction(*host_, 3));
+        QCOMPARE(host_->props[QStringLiteral("poldpkno")].toInt(), 9); // the source kept
+        host_->props[QStringLiteral("pcmdtype")] = 1;
+        host_->props[QStringLiteral("ppklist")] = QStringLiteral(",3,12");
+        host_->button(7, QStringLiteral("A7"));
+        QVERIFY(areaRowAction(*host_, 7));
+        QCOMPARE(host_->props[QStringLiteral("ppklist")].toString(), QStringLiteral(",3,12,7"));
+        QCOMPARE(host_->faces[7].frame, Frame::Pick);
+        QCOMPARE(host_->props[QStringLiteral("pcmdtype")].toInt(), 1);
+        host_->button(12, QStringLiteral("A12"));
+        QVERIFY(areaRowAction(*host_, 12));
+        QCOMPARE(f_->ui().messages(), messages);
+    }
 };
 
 QTEST_GUILESS_MAIN(TableOpeningTest)
