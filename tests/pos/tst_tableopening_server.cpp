@@ -236,6 +236,49 @@ private slots:
         QCOMPARE(face.guests, opened ? QStringLiteral("2人$120") : QStringLiteral("NT$10000"));
         QVERIFY(host_->timer);
     }
+
+    // The area-row move on the server: A3 to B7 in one transaction; a refused write of the
+    // target (a constraint of the server's) rolls the order and the source back.
+    void areaRowMove_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("moved") << false;
+        QTest::newRow("target write refused") << true;
+    }
+    void areaRowMove()
+    {
+        QFETCH(bool, refused);
+        if (refused) {
+            QStringList sql;
+            for (const QString& q : mapServerSql(MapData::AreaRow))
+                if (q.contains(QStringLiteral("ts_tstable")))
+                    sql << q;
+            sql.last().chop(1);
+            sql.last() += QStringLiteral(", CHECK (tmqty7 < 3))");
+            for (const QString& q : sql)
+                exec(q);
+        }
+        exec(QStringLiteral("INSERT INTO ts_tstable (areano, usetime, ttime3, tmqty3, tamo3) VALUES ('A', 60, '11:30', 4, 350)"));
+        exec(QStringLiteral("INSERT INTO ts_tstable (areano, usetime) VALUES ('B', 60)"));
+        exec(QStringLiteral("INSERT INTO st_toutp (tradeno, deskno) VALUES ('T1', 'A3')"));
+        host_->props[QStringLiteral("pcmdtype")] = 3;
+        host_->props[QStringLiteral("poldpkno")] = 0;
+        host_->button(3, QStringLiteral("A3"), kDining);
+        host_->button(7, QStringLiteral("B7"));
+        QVERIFY(areaRowAction(*host_, 3));
+        QVERIFY(areaRowAction(*host_, 7));
+        QCOMPARE(f_->ui().messages(),
+                 (QStringList{QStringLiteral("Y確定換桌至B7?"),
+                              refused ? QStringLiteral("W通道無法建立,請重新進入") : QStringLiteral("S換桌完成!")}));
+        QCOMPARE(serverValue(QStringLiteral("SELECT deskno FROM st_toutp")).toText().trimmed(),
+                 refused ? QStringLiteral("A3") : QStringLiteral("B7"));
+        QCOMPARE(serverValue(QStringLiteral("SELECT ttime3 FROM ts_tstable WHERE areano = 'A'")).toText().trimmed(),
+                 refused ? QStringLiteral("11:30") : QString());
+        QCOMPARE(serverValue(QStringLiteral("SELECT tmqty7 FROM ts_tstable WHERE areano = 'B'")).toInt(),
+                 refused ? qint64(0) : qint64(4));
+        QCOMPARE(host_->faces[3].frame, refused ? Frame::Pick : Frame::None);
+        QCOMPARE(host_->props[QStringLiteral("pcmdtype")].toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TableOpeningServerTest)
