@@ -69,6 +69,9 @@ QWidget* PosHost::addTableMap(const QString& areano, const std::vector<tables::M
     if (!timer1_) {
         timer1_ = new QTimer(f);
         timer1_->setObjectName(QStringLiteral("timer1"));
+        // The map's periodic redraw is the host's own work; a running timer without it must
+        // not spin.
+        timer1_->setInterval(30000);
     }
     if (!tablectn_) {
         tablectn_ = new QWidget(f);
