@@ -156,6 +156,8 @@ public:
     void setLayoutBox(int number, const kv::db::Value& value) override;
     tables::TableFace* tableFace(int pkno) override;
     void faceChanged(int pkno) override;
+    tables::TableFace* addTableFace(int pkno) override;
+    bool removeTableFace(int pkno) override;
     bool tableAction(int pkno, bool areaRow) override;
     tables::StateColours stateColours() const override;
     QString secondScreenProgram() const override { return screenProgram; }

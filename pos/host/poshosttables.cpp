@@ -162,6 +162,27 @@ void PosHost::faceChanged(int pkno)
         b->refresh();
 }
 
+tables::TableFace* PosHost::addTableFace(int pkno)
+{
+    if (!tablectn_)
+        return nullptr;
+    if (tables::TableFace* f = tableFace(pkno))
+        return f;
+    auto* b = new tablebtn(tablectn_, pkno);
+    b->onTouch = [this, pkno] { tables::tableTouch(*this, pkno); };
+    b->show();
+    return &b->face;
+}
+
+bool PosHost::removeTableFace(int pkno)
+{
+    QWidget* b = tableButton(pkno);
+    if (!b)
+        b = areaTableButton(pkno);
+    delete b;
+    return b != nullptr;
+}
+
 bool PosHost::tableAction(int pkno, bool areaRow)
 {
     if (runTableAction)

@@ -129,6 +129,10 @@ public:
     virtual TableFace* tableFace(int pkno) = 0;
     // A face changed: paint it again.
     virtual void faceChanged(int pkno) = 0;
+    // The split's new button `Tablebtn` + pkno in `tablectn` (an existing one is given back),
+    // and the undo's removal of one; a host without a map has neither.
+    virtual TableFace* addTableFace(int pkno) { Q_UNUSED(pkno); return nullptr; }
+    virtual bool removeTableFace(int pkno) { Q_UNUSED(pkno); return false; }
     // The touch of a table with a command other than 0 (the table actions), after the paid
     // refusal and with `timer1` already off. False when the action failed.
     virtual bool tableAction(int pkno, bool areaRow) = 0;

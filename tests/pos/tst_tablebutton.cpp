@@ -152,6 +152,12 @@ private slots:
         QVERIFY(!host.timer1()->isActive());
         QCOMPARE(opened.size(), 1);
         QVERIFY(f_->ui().messages().isEmpty());
+        // The split's new button and the undo's removal.
+        tables::TableFace* added = host.addTableFace(21);
+        QVERIFY(added && host.tableButton(21));
+        QCOMPARE(host.addTableFace(21), added);
+        QVERIFY(host.removeTableFace(21));
+        QVERIFY(!host.tableButton(21) && !host.removeTableFace(21));
     }
 
     // The area-row button's own click greens its state box on a paid table only.
