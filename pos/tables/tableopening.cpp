@@ -435,7 +435,7 @@ MarkResult claimServerMark(kv::db::DataSession& s, const QString& areano, const 
     return r;
 }
 
-// Algorithm 7: the tables merged into an opened master take its state and show its bar.
+// The tables merged into an opened master take its state and show its bar.
 bool updateBoundTables(TableMapHost& host, bool server, const QString& areano, const MapRow& master,
                        const TableFace& masterFace, const QTime& now, const MapSettings& m)
 {

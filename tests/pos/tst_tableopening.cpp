@@ -551,6 +551,18 @@ private slots:
         QVERIFY(areaRowAction(*host_, 12));
         QCOMPARE(f_->ui().messages(), messages);
     }
+
+    // With the host's login on, nobody logged in opens no area-row table.
+    void areaRowNeedsALogin()
+    {
+        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(QString()));
+        host_->props[QStringLiteral("ploginuser")] = true;
+        host_->button(3, QStringLiteral("A3"));
+        QVERIFY(areaRowTouch(*host_, 3));
+        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S請輸入正確的資訊")});
+        QVERIFY(output4_.isEmpty());
+        QVERIFY(host_->timer);
+    }
 };
 
 QTEST_GUILESS_MAIN(TableOpeningTest)
