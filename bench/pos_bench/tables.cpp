@@ -51,21 +51,24 @@ int benchTableMap()
         return 1;
     }
     kv::os::Clock::set(QDateTime(QDate(2024, 6, 12), QTime(12, 0)));
-    kv::runtime::globals().assign(QStringLiteral("cAmodec"), Value::text(QStringLiteral("0")),
-                                  kv::runtime::Scope::Working);
+    kv::runtime::globals().assign(
+        QStringLiteral("cAmodec"), Value::text(QStringLiteral("0")), kv::runtime::Scope::Working);
     {
         kv::db::DataSession s(dir.path());
-        kv::db::Transaction t(s, {QStringLiteral("si")});
+        kv::db::Transaction t(s, { QStringLiteral("si") });
         for (int i = 1; i <= kTables; ++i) {
             const bool dining = i % 3 != 0;
-            s.exec(QStringLiteral("INSERT INTO tstable (areano, tableno, pkno, line_no, tbleft, tbtop, tbwidth, tbHeight, "
-                                  "tbtype, tbfont, usetime, nowcond, intime, inpeople, Tamount, prncond) "
-                                  "VALUES ('A', ?, ?, ?, ?, ?, 60, 50, 30, 'Sans,9,', 90, ?, ?, 4, 350, ?)"),
-                   {Value::text(QStringLiteral("A%1").arg(i)), Value::integer(i), Value::number(i, 1),
+            s.exec(
+                QStringLiteral(
+                    "INSERT INTO tstable (areano, tableno, pkno, line_no, tbleft, tbtop, tbwidth, tbHeight, "
+                    "tbtype, tbfont, usetime, nowcond, intime, inpeople, Tamount, prncond) "
+                    "VALUES ('A', ?, ?, ?, ?, ?, 60, 50, 30, 'Sans,9,', 90, ?, ?, 4, 350, ?)"),
+                { Value::text(QStringLiteral("A%1").arg(i)), Value::integer(i), Value::number(i, 1),
                     Value::number((i - 1) % 20 * 64, 4), Value::number((i - 1) / 20 * 54, 4),
                     Value::text(dining ? QStringLiteral("用餐中") : QString()),
-                    Value::text(dining ? QStringLiteral("11:%1").arg(i % 60, 2, 10, QLatin1Char('0')) : QString()),
-                    Value::integer(i % 2)});
+                    Value::text(
+                        dining ? QStringLiteral("11:%1").arg(i % 60, 2, 10, QLatin1Char('0')) : QString()),
+                    Value::integer(i % 2) });
         }
         if (!t.commit()) {
             std::fprintf(stderr, "pos_bench: %s\n", qPrintable(t.error()));
@@ -77,7 +80,8 @@ int benchTableMap()
     {
         PosHost host;
         std::vector<tables::MapRow> rows;
-        if (!tables::readAreaRows(session, false, QStringLiteral("A"), &rows) || rows.size() != size_t(kTables)) {
+        if (!tables::readAreaRows(session, false, QStringLiteral("A"), &rows)
+            || rows.size() != size_t(kTables)) {
             std::fprintf(stderr, "pos_bench: the map holds %d tables\n", int(rows.size()));
             return 1;
         }
@@ -112,11 +116,13 @@ int benchTableMap()
             (run % 2 ? repaints : kept).push_back(t.nsecsElapsed() / 1e6);
         }
         const double read = median(reads), repaint = median(repaints), same = median(kept);
-        std::printf("%d table buttons repainted from their rows, every guests text new: %.2f ms (goal under 100 ms: "
-                    "%s); reading the rows: %.2f ms; repaint %.1f times the read (goal within 3: %s); rows unchanged: "
-                    "%.2f ms; medians of %d runs\n",
-                    kTables, repaint, repaint < 100 ? "met" : "missed", read, repaint / read,
-                    repaint <= 3 * read ? "met" : "missed", same, kRuns);
+        std::printf(
+            "%d table buttons repainted from their rows, every guests text new: %.2f ms (goal under 100 ms: "
+            "%s); reading the rows: %.2f ms; repaint %.1f times the read (goal within 3: %s); rows "
+            "unchanged: "
+            "%.2f ms; medians of %d runs\n",
+            kTables, repaint, repaint < 100 ? "met" : "missed", read, repaint / read,
+            repaint <= 3 * read ? "met" : "missed", same, kRuns);
     }
     kv::framework::FormSet::setDefaultSession(nullptr);
     return 0;

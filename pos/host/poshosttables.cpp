@@ -29,18 +29,16 @@ void declareMapVariables()
 {
     auto& g = kv::runtime::globals();
     auto rgb = [](int r, int gr, int b) { return Value::integer(r + 256 * gr + 65536 * b); };
-    const std::pair<const char*, Value> defaults[] = {
-        {"_xEmptyColor", rgb(235, 235, 235)}, {"_xSavecolor", rgb(255, 230, 120)},
-        {"_xUseColor", rgb(255, 160, 120)},   {"_xPayColor", rgb(150, 210, 150)},
-        {"_xMobilemark", Value::integer(0)}};
+    const std::pair<const char*, Value> defaults[] = { { "_xEmptyColor", rgb(235, 235, 235) },
+        { "_xSavecolor", rgb(255, 230, 120) }, { "_xUseColor", rgb(255, 160, 120) },
+        { "_xPayColor", rgb(150, 210, 150) }, { "_xMobilemark", Value::integer(0) } };
     for (const auto& [name, value] : defaults)
         if (!g.exists(QString::fromLatin1(name)))
             g.assign(QString::fromLatin1(name), value, kv::runtime::Scope::Global);
     const bool english = kv::runtime::getNmark(QStringLiteral("0"), 97, 1) == u"!";
-    const std::pair<const char*, QString> words[] = {
-        {"_xAttachname", attachWord(english)},
-        {"_xDiscountname", kDiscount},
-        {"_xService", english ? QStringLiteral("Service") : QStringLiteral("服務")}};
+    const std::pair<const char*, QString> words[]
+        = { { "_xAttachname", attachWord(english) }, { "_xDiscountname", kDiscount },
+              { "_xService", english ? QStringLiteral("Service") : QStringLiteral("服務") } };
     for (const auto& [name, word] : words)
         if (!g.exists(QString::fromLatin1(name)))
             g.assign(QString::fromLatin1(name), Value::text(word), kv::runtime::Scope::Global);
@@ -55,11 +53,11 @@ int colourOf(const char* name)
 
 QWidget* PosHost::addTableMap(const QString& areano, const std::vector<tables::MapRow>& rows, MapKind kind)
 {
-    const std::pair<const char*, QVariant> props[] = {
-        {"pcmdtype", 0},          {"ppklist", QString()},    {"poldpkno", 0},       {"poldtableno", QString()},
-        {"poldtradeno", QString()}, {"paddtableno", QString()}, {"paddtablepk", 0},  {"pnowareano", QString()},
-        {"paddmode", false},      {"paddlock", false},       {"pprepkno", 0},       {"ptablesize", false},
-        {"ptablemove", false},    {"ploginuser", false}};
+    const std::pair<const char*, QVariant> props[]
+        = { { "pcmdtype", 0 }, { "ppklist", QString() }, { "poldpkno", 0 }, { "poldtableno", QString() },
+              { "poldtradeno", QString() }, { "paddtableno", QString() }, { "paddtablepk", 0 },
+              { "pnowareano", QString() }, { "paddmode", false }, { "paddlock", false }, { "pprepkno", 0 },
+              { "ptablesize", false }, { "ptablemove", false }, { "ploginuser", false } };
     for (const auto& [name, value] : props)
         if (!prop(QString::fromLatin1(name)).isValid())
             declareProp(QString::fromLatin1(name), value);
@@ -107,7 +105,8 @@ QWidget* PosHost::addTableMap(const QString& areano, const std::vector<tables::M
 
 tablebtn* PosHost::tableButton(int pkno) const
 {
-    return tablectn_ ? tablectn_->findChild<tablebtn*>(tableButtonName(pkno), Qt::FindDirectChildrenOnly) : nullptr;
+    return tablectn_ ? tablectn_->findChild<tablebtn*>(tableButtonName(pkno), Qt::FindDirectChildrenOnly)
+                     : nullptr;
 }
 
 kvtablebtn* PosHost::areaTableButton(int pkno) const
@@ -193,7 +192,8 @@ bool PosHost::tableAction(int pkno, bool areaRow)
 
 tables::StateColours PosHost::stateColours() const
 {
-    return {colourOf("_xEmptyColor"), colourOf("_xSavecolor"), colourOf("_xUseColor"), colourOf("_xPayColor")};
+    return { colourOf("_xEmptyColor"), colourOf("_xSavecolor"), colourOf("_xUseColor"),
+        colourOf("_xPayColor") };
 }
 
 } // namespace kv::pos

@@ -59,7 +59,8 @@ struct MapRows
     std::vector<Row> rows;
 };
 
-bool queryMap(kv::db::DataSession& s, bool server, const QString& sql, const std::vector<Value>& params, MapRows* out)
+bool queryMap(
+    kv::db::DataSession& s, bool server, const QString& sql, const std::vector<Value>& params, MapRows* out)
 {
     out->rows.clear();
     const QString before = s.selectedAlias();
@@ -108,7 +109,7 @@ qint64 writeMap(kv::db::DataSession& s, bool server, const QString& sql, const s
         qWarning().noquote() << "table map write refused:" << e << sql;
         if (server)
             msgbox(kv::runtime::localText(QStringLiteral("W通道無法建立,請重新進入"),
-                                          QStringLiteral("WConnection can not be established, please re-enter the")));
+                QStringLiteral("WConnection can not be established, please re-enter the")));
     }
     return n;
 }
@@ -160,11 +161,11 @@ FrameLook frameLook(Frame f)
     case Frame::None:
         break;
     case Frame::Layout:
-        return {255, 0, 0, true, 2};
+        return { 255, 0, 0, true, 2 };
     case Frame::Pick:
-        return {0, 0, 255, true, 3};
+        return { 0, 0, 255, true, 3 };
     case Frame::Member:
-        return {0, 255, 0, true, 3};
+        return { 0, 255, 0, true, 3 };
     }
     return {};
 }
@@ -180,8 +181,8 @@ MapSettings MapSettings::read()
     m.secondScreen = bySetting(s3, 91, 1, "2");
     m.guests.showAmount = bySetting(s7, 340, 1, "1");
     m.guests.surcharge = kv::db::textToNumber(kv::runtime::getNmark(s7, 258, 5));
-    m.guests.amountDecimals =
-        int(kv::db::textToNumber(kv::runtime::globals().value(QStringLiteral("cAmodec")).toText()));
+    m.guests.amountDecimals
+        = int(kv::db::textToNumber(kv::runtime::globals().value(QStringLiteral("cAmodec")).toText()));
     m.threshold1 = settingNumber(s8, 358, 2);
     m.threshold2 = settingNumber(s8, 360, 2);
     m.compactSplit = bySetting(s7, 350, 1, "0");
@@ -200,7 +201,8 @@ void applyTimeBar(TableFace& face, const QString& intime, int usetime, const QTi
     face.light2 = bar.light2;
 }
 
-void refreshFace(TableFace& face, const MapRow& row, const QTime& now, const MapSettings& m, const StateColours& c)
+void refreshFace(
+    TableFace& face, const MapRow& row, const QTime& now, const MapSettings& m, const StateColours& c)
 {
     if (!row.found)
         return;
@@ -262,8 +264,8 @@ void plainFace(TableFace& face, const MapRow& row, const MapSettings& m, const S
 }
 
 void splitFace(TableFace& face, const MapRow& place, const MapRow& mother, const QString& state,
-               const QString& intime, int guests, double amount, const QTime& now, const MapSettings& m,
-               const StateColours& c)
+    const QString& intime, int guests, double amount, const QTime& now, const MapSettings& m,
+    const StateColours& c)
 {
     face.visible = true;
     face.prunmode = 0;
@@ -294,7 +296,10 @@ void splitFace(TableFace& face, const MapRow& place, const MapRow& mother, const
     }
 }
 
-QString serverQueryFailure() { return QStringLiteral("S 無法建立通道,請重新進入系統"); }
+QString serverQueryFailure()
+{
+    return QStringLiteral("S 無法建立通道,請重新進入系統");
+}
 
 QString stationId(const MapSettings& m)
 {
@@ -308,13 +313,15 @@ QString areaRowStationId()
     return kv::runtime::ISTS() ? kv::os::userName() : kv::os::machineName();
 }
 
-bool readMapRow(kv::db::DataSession& s, bool server, const QString& areano, const QString& tableno, MapRow* row)
+bool readMapRow(
+    kv::db::DataSession& s, bool server, const QString& areano, const QString& tableno, MapRow* row)
 {
     *row = MapRow();
     MapRows r;
     // Every column: a server table may lack `paylock`, which then reads 0.
-    if (!queryMap(s, server, QStringLiteral("SELECT * FROM ") + table("tstable", "st_tstable", server) + kByNumber,
-                  {Value::text(areano), Value::text(tableno)}, &r))
+    if (!queryMap(s, server,
+            QStringLiteral("SELECT * FROM ") + table("tstable", "st_tstable", server) + kByNumber,
+            { Value::text(areano), Value::text(tableno) }, &r))
         return false;
     if (!r.rows.empty())
         *row = toMapRow(r.rows.front());
@@ -326,9 +333,9 @@ bool readAreaRows(kv::db::DataSession& s, bool server, const QString& areano, st
     rows->clear();
     MapRows r;
     if (!queryMap(s, server,
-                  QStringLiteral("SELECT * FROM ") + table("tstable", "st_tstable", server)
-                      + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?) ORDER BY line_no, pkno"),
-                  {Value::text(areano)}, &r))
+            QStringLiteral("SELECT * FROM ") + table("tstable", "st_tstable", server)
+                + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?) ORDER BY line_no, pkno"),
+            { Value::text(areano) }, &r))
         return false;
     rows->reserve(r.rows.size());
     for (const MapRows::Row& row : r.rows)
@@ -340,7 +347,8 @@ namespace {
 
 bool paidRefused(TableMapHost& host, const TableFace& face)
 {
-    const std::optional<QString> paid = paidRefusal(face.state, int(host.mapProp(QStringLiteral("pcmdtype")).toDouble()));
+    const std::optional<QString> paid
+        = paidRefusal(face.state, int(host.mapProp(QStringLiteral("pcmdtype")).toDouble()));
     if (!paid)
         return false;
     msgbox(*paid);
@@ -351,7 +359,8 @@ bool paidRefused(TableMapHost& host, const TableFace& face)
 // take the layout view's row.
 void layoutSelection(TableMapHost& host, TableFace& face, bool fillBoxes)
 {
-    if (host.mapProp(QStringLiteral("ptablesize")).toBool() || host.mapProp(QStringLiteral("ptablemove")).toBool())
+    if (host.mapProp(QStringLiteral("ptablesize")).toBool()
+        || host.mapProp(QStringLiteral("ptablemove")).toBool())
         return;
     const int before = int(host.mapProp(QStringLiteral("pprepkno")).toDouble());
     if (before != 0)
@@ -363,8 +372,8 @@ void layoutSelection(TableMapHost& host, TableFace& face, bool fillBoxes)
     if (view && view->locate([&](const kv::db::Cursor& c) {
             return c.field(QStringLiteral("pkno")).toInt() == face.ppkno;
         })) {
-        const char* fields[] = {"tbtype", "tbwidth", "tbHeight", "tbcolor", "tbfont",
-                                "tableno", "tablename", "pkno", "tbleft", "tbtop"};
+        const char* fields[] = { "tbtype", "tbwidth", "tbHeight", "tbcolor", "tbfont", "tableno", "tablename",
+            "pkno", "tbleft", "tbtop" };
         for (int i = 0; i < 10; ++i)
             host.setLayoutBox(i + 2, view->field(QString::fromLatin1(fields[i])));
     }
@@ -375,7 +384,8 @@ void layoutSelection(TableMapHost& host, TableFace& face, bool fillBoxes)
 
 // The operator of an opening: from the dialog, or from the operator map by the login name.
 // Nullopt when a server query failed.
-std::optional<QString> openingOperator(TableMapHost& host, bool server, const MapSettings& m, WorkingVariables& vars)
+std::optional<QString> openingOperator(
+    TableMapHost& host, bool server, const MapSettings& m, WorkingVariables& vars)
 {
     vars.set(QStringLiteral("cUserno"), Value::text(QString()));
     vars.set(QStringLiteral("cSchno"), Value::text(QString()));
@@ -385,18 +395,19 @@ std::optional<QString> openingOperator(TableMapHost& host, bool server, const Ma
     }
     MapRows r;
     if (!queryMap(host.mapSession(), server,
-                  QStringLiteral("SELECT salesno FROM ") + table("psusermark", "ts_usermark", server)
-                      + QStringLiteral(" WHERE RTRIM(logno) = RTRIM(?)"),
-                  {Value::text(kv::runtime::globals().value(QStringLiteral("_xNowuser")).toText())}, &r))
+            QStringLiteral("SELECT salesno FROM ") + table("psusermark", "ts_usermark", server)
+                + QStringLiteral(" WHERE RTRIM(logno) = RTRIM(?)"),
+            { Value::text(kv::runtime::globals().value(QStringLiteral("_xNowuser")).toText()) }, &r))
         return std::nullopt;
-    const QString op = r.rows.empty() ? QString() : r.rows.front().value(QStringLiteral("salesno")).toText().trimmed();
+    const QString op
+        = r.rows.empty() ? QString() : r.rows.front().value(QStringLiteral("salesno")).toText().trimmed();
     vars.set(QStringLiteral("cUserno"), Value::text(op));
     return op;
 }
 
 // The server's conditional take of the mark and its release, in the local store's pattern.
-MarkResult claimServerMark(kv::db::DataSession& s, const QString& areano, const QString& tableno,
-                           const QString& station)
+MarkResult claimServerMark(
+    kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station)
 {
     MarkResult r;
     MapRow row;
@@ -414,9 +425,9 @@ MarkResult claimServerMark(kv::db::DataSession& s, const QString& areano, const 
     }
     if (row.opmark != 1) {
         const qint64 n = writeMap(s, true,
-                                  QStringLiteral("UPDATE st_tstable SET opmark = 1, opuser = ?") + kByNumber
-                                      + QStringLiteral(" AND COALESCE(opmark, 0) <> 1"),
-                                  {Value::text(station), Value::text(areano), Value::text(tableno)});
+            QStringLiteral("UPDATE st_tstable SET opmark = 1, opuser = ?") + kByNumber
+                + QStringLiteral(" AND COALESCE(opmark, 0) <> 1"),
+            { Value::text(station), Value::text(areano), Value::text(tableno) });
         if (n < 0) {
             r.error = QStringLiteral("write");
             return r;
@@ -437,24 +448,25 @@ MarkResult claimServerMark(kv::db::DataSession& s, const QString& areano, const 
 
 // The tables merged into an opened master take its state and show its bar.
 bool updateBoundTables(TableMapHost& host, bool server, const QString& areano, const MapRow& master,
-                       const TableFace& masterFace, const QTime& now, const MapSettings& m)
+    const TableFace& masterFace, const QTime& now, const MapSettings& m)
 {
     kv::db::DataSession& s = host.mapSession();
     const QString t = table("tstable", "st_tstable", server);
     writeMap(s, server,
-             QStringLiteral("UPDATE ") + t
-                 + QStringLiteral(" SET nowcond = ?, Tamount = ?, prncond = ?, intime = ?, inpeople = ? "
-                                  "WHERE RTRIM(areano) = RTRIM(?) AND RTRIM(btableno) = RTRIM(?)"),
-             {Value::text(master.nowcond), Value::number(master.amount, 4), Value::integer(master.prncond),
-              Value::text(master.intime), Value::integer(master.inpeople), Value::text(areano),
-              Value::text(master.tableno)});
+        QStringLiteral("UPDATE ") + t
+            + QStringLiteral(" SET nowcond = ?, Tamount = ?, prncond = ?, intime = ?, inpeople = ? "
+                             "WHERE RTRIM(areano) = RTRIM(?) AND RTRIM(btableno) = RTRIM(?)"),
+        { Value::text(master.nowcond), Value::number(master.amount, 4), Value::integer(master.prncond),
+            Value::text(master.intime), Value::integer(master.inpeople), Value::text(areano),
+            Value::text(master.tableno) });
     MapRows r;
     if (!queryMap(s, server,
-                  QStringLiteral("SELECT * FROM ") + t
-                      + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?) AND RTRIM(btableno) = RTRIM(?)"),
-                  {Value::text(areano), Value::text(master.tableno)}, &r))
+            QStringLiteral("SELECT * FROM ") + t
+                + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?) AND RTRIM(btableno) = RTRIM(?)"),
+            { Value::text(areano), Value::text(master.tableno) }, &r))
         return false;
-    const TimeBar bar = timeBar(master.intime, now, masterFace.width, master.usetime, m.threshold1, m.threshold2);
+    const TimeBar bar
+        = timeBar(master.intime, now, masterFace.width, master.usetime, m.threshold1, m.threshold2);
     for (const MapRows::Row& raw : r.rows) {
         const MapRow b = toMapRow(raw);
         TableFace* f = host.tableFace(b.pkno);
@@ -475,7 +487,10 @@ bool updateBoundTables(TableMapHost& host, bool server, const QString& areano, c
     return true;
 }
 
-QString hhmm(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
+QString hhmm(const QTime& t)
+{
+    return t.toString(QStringLiteral("HH:mm"));
+}
 
 // Opening a table (order mode, command 0).
 bool openTable(TableMapHost& host, TableFace& face)
@@ -516,9 +531,9 @@ bool openTable(TableMapHost& host, TableFace& face)
         const QString armed = QStringLiteral("鎖定處理");
         if (host.lockBoxText().trimmed() == armed) {
             const bool unlock = row.paylock == 1;
-            const qint64 n = writeMap(s, true,
-                                      QStringLiteral("UPDATE st_tstable SET paylock = ?") + kByNumber,
-                                      {Value::integer(unlock ? 0 : 1), Value::text(area), Value::text(number)});
+            const qint64 n
+                = writeMap(s, true, QStringLiteral("UPDATE st_tstable SET paylock = ?") + kByNumber,
+                    { Value::integer(unlock ? 0 : 1), Value::text(area), Value::text(number) });
             host.setMapProp(QStringLiteral("paddlock"), false);
             host.setLockBoxText(QString());
             if (n < 0) {
@@ -541,10 +556,11 @@ bool openTable(TableMapHost& host, TableFace& face)
     if (mayOpen) {
         const QString shift = vars.text(QStringLiteral("cSchno")).trimmed();
         if (!shift.isEmpty())
-            kv::runtime::globals().assign(QStringLiteral("_xSchno"), Value::text(shift), kv::runtime::Scope::Global);
+            kv::runtime::globals().assign(
+                QStringLiteral("_xSchno"), Value::text(shift), kv::runtime::Scope::Global);
         // Taken only where no station holds it: a station that took it since the read wins.
-        const MarkResult claim = server ? claimServerMark(s, area, number, station)
-                                        : claimMark(s, area, number, station);
+        const MarkResult claim
+            = server ? claimServerMark(s, area, number, station) : claimMark(s, area, number, station);
         if (claim.claim == MarkClaim::Held) {
             msgbox(heldMessage(claim.holder));
             mayOpen = false;
@@ -556,14 +572,14 @@ bool openTable(TableMapHost& host, TableFace& face)
         }
         if (mayOpen) {
             hostCall(QStringLiteral("output4"),
-                     {5, 1, number, hhmm(kv::os::Clock::time()), area.trimmed(), *op,
-                      host.mapProp(QStringLiteral("paddmode")).toBool()});
+                { 5, 1, number, hhmm(kv::os::Clock::time()), area.trimmed(), *op,
+                    host.mapProp(QStringLiteral("paddmode")).toBool() });
             if (claim.claim == MarkClaim::Taken) {
                 if (server) {
                     writeMap(s, true,
-                             QStringLiteral("UPDATE st_tstable SET opmark = 0, opuser = ''") + kByNumber
-                                 + QStringLiteral(" AND RTRIM(opuser) = RTRIM(?)"),
-                             {Value::text(area), Value::text(number), Value::text(station)});
+                        QStringLiteral("UPDATE st_tstable SET opmark = 0, opuser = ''") + kByNumber
+                            + QStringLiteral(" AND RTRIM(opuser) = RTRIM(?)"),
+                        { Value::text(area), Value::text(number), Value::text(station) });
                 } else {
                     QString e;
                     if (!releaseMark(s, area, number, station, &e))
@@ -632,15 +648,15 @@ std::optional<AreaStatus> readAreaStatus(kv::db::DataSession& s, bool server, co
 {
     MapRows r;
     if (!queryMap(s, server,
-                  QStringLiteral("SELECT * FROM ") + table("tstable", "ts_tstable", server)
-                      + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?)"),
-                  {Value::text(areano)}, &r))
+            QStringLiteral("SELECT * FROM ") + table("tstable", "ts_tstable", server)
+                + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?)"),
+            { Value::text(areano) }, &r))
         return std::nullopt;
     AreaStatus a;
     if (r.rows.empty())
         return a;
     const MapRows::Row& row = r.rows.front();
-    for (const char* base : {"ttime", "tmqty", "tamo", "tabcolor", "opuser"})
+    for (const char* base : { "ttime", "tmqty", "tamo", "tabcolor", "opuser" })
         if (!areaRowColumn(QString::fromLatin1(base), pkno, row.names))
             return a; // a missing group counts as a missing row
     const QString n = QString::number(pkno);
@@ -681,15 +697,15 @@ bool openAreaRowTable(TableMapHost& host, TableFace& face)
             return false;
         }
         if (a->found) {
-            const std::optional<QString> col =
-                areaRowColumn(QStringLiteral("opuser"), face.ppkno, {QStringLiteral("opuser%1").arg(face.ppkno)});
+            const std::optional<QString> col = areaRowColumn(
+                QStringLiteral("opuser"), face.ppkno, { QStringLiteral("opuser%1").arg(face.ppkno) });
             // Written only where the holder is blank or this station: a station that took the
             // table since the read keeps it.
             const qint64 n = writeMap(s, true,
-                                      QStringLiteral("UPDATE ts_tstable SET %1 = ? WHERE RTRIM(areano) = RTRIM(?) "
-                                                     "AND (COALESCE(RTRIM(%1), '') = '' OR RTRIM(%1) = RTRIM(?))")
-                                          .arg(*col),
-                                      {Value::text(station), Value::text(area), Value::text(station)});
+                QStringLiteral("UPDATE ts_tstable SET %1 = ? WHERE RTRIM(areano) = RTRIM(?) "
+                               "AND (COALESCE(RTRIM(%1), '') = '' OR RTRIM(%1) = RTRIM(?))")
+                    .arg(*col),
+                { Value::text(station), Value::text(area), Value::text(station) });
             if (n == 0) {
                 const std::optional<AreaStatus> now = readAreaStatus(s, true, area, face.ppkno);
                 if (!now) {
@@ -703,8 +719,8 @@ bool openAreaRowTable(TableMapHost& host, TableFace& face)
         }
     }
     hostCall(QStringLiteral("output4"),
-             {5, 1, face.pnowtableno.trimmed(), hhmm(kv::os::Clock::time()), area.trimmed(), user,
-              host.mapProp(QStringLiteral("paddmode")).toBool()});
+        { 5, 1, face.pnowtableno.trimmed(), hhmm(kv::os::Clock::time()), area.trimmed(), user,
+            host.mapProp(QStringLiteral("paddmode")).toBool() });
     host.setMapProp(QStringLiteral("paddmode"), false);
     const std::optional<AreaStatus> a = readAreaStatus(s, server, area, face.ppkno);
     if (!a) {
@@ -770,13 +786,14 @@ namespace {
 class MapTransaction
 {
 public:
-    MapTransaction(kv::db::DataSession& s, bool server) : server_(server)
+    MapTransaction(kv::db::DataSession& s, bool server)
+        : server_(server)
     {
         if (server_) {
             handle_ = kv::runtime::connectionHandle();
             ok_ = kv::runtime::sqlsettrans(handle_, 2) == 1;
         } else {
-            local_.emplace(s, QStringList{QStringLiteral("si")});
+            local_.emplace(s, QStringList { QStringLiteral("si") });
             ok_ = local_->ok();
         }
     }
@@ -831,14 +848,15 @@ struct Group
     double tamoValue = 0;
 };
 
-std::optional<Group> readGroup(kv::db::DataSession& s, bool server, const QString& areano, int pkno, bool* failed)
+std::optional<Group> readGroup(
+    kv::db::DataSession& s, bool server, const QString& areano, int pkno, bool* failed)
 {
     *failed = false;
     MapRows r;
     if (!queryMap(s, server,
-                  QStringLiteral("SELECT * FROM ") + table("tstable", "ts_tstable", server)
-                      + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?)"),
-                  {Value::text(areano)}, &r)) {
+            QStringLiteral("SELECT * FROM ") + table("tstable", "ts_tstable", server)
+                + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?)"),
+            { Value::text(areano) }, &r)) {
         *failed = true;
         return std::nullopt;
     }
@@ -851,8 +869,9 @@ std::optional<Group> readGroup(kv::db::DataSession& s, bool server, const QStrin
     if (!t || !q || !a)
         return std::nullopt;
     const QString n = QString::number(pkno);
-    return Group{*t, *q, *a, row.value(QStringLiteral("ttime") + n).toText().trimmed(),
-                 int(row.value(QStringLiteral("tmqty") + n).toInt()), row.value(QStringLiteral("tamo") + n).toDouble()};
+    return Group { *t, *q, *a, row.value(QStringLiteral("ttime") + n).toText().trimmed(),
+        int(row.value(QStringLiteral("tmqty") + n).toInt()),
+        row.value(QStringLiteral("tamo") + n).toDouble() };
 }
 
 bool areaRowMove(TableMapHost& host, TableFace& face, const MapSettings& m)
@@ -865,22 +884,24 @@ bool areaRowMove(TableMapHost& host, TableFace& face, const MapSettings& m)
     if (int(host.mapProp(QStringLiteral("poldpkno")).toDouble()) == 0) {
         if (!state.isEmpty() && state != areaRowDining(english)) {
             msgbox((english ? QStringLiteral("WThe table") : QStringLiteral("W本桌")) + state
-                   + (english ? QStringLiteral(",can not change table!") : QStringLiteral(",無法執行換桌作業!")));
+                + (english ? QStringLiteral(",can not change table!")
+                           : QStringLiteral(",無法執行換桌作業!")));
             endCommand(host);
             return true;
         }
         MapRows r;
         if (!queryMap(s, server,
-                      QStringLiteral("SELECT tradeno FROM ") + table("toutp", "st_toutp", server)
-                          + QStringLiteral(" WHERE RTRIM(deskno) = RTRIM(?)"),
-                      {Value::text(number)}, &r)) {
+                QStringLiteral("SELECT tradeno FROM ") + table("toutp", "st_toutp", server)
+                    + QStringLiteral(" WHERE RTRIM(deskno) = RTRIM(?)"),
+                { Value::text(number) }, &r)) {
             msgbox(serverQueryFailure());
             return false;
         }
-        const QString tradeno = r.rows.empty() ? QString() : r.rows.front().value(QStringLiteral("tradeno")).toText().trimmed();
+        const QString tradeno
+            = r.rows.empty() ? QString() : r.rows.front().value(QStringLiteral("tradeno")).toText().trimmed();
         if (tradeno.isEmpty()) {
             msgbox(en(english, "W本桌無點餐資料,不須執行換桌作業!",
-                      "WThis table without order item,not required to perform change table!"));
+                "WThis table without order item,not required to perform change table!"));
             endCommand(host);
             return true;
         }
@@ -893,7 +914,7 @@ bool areaRowMove(TableMapHost& host, TableFace& face, const MapSettings& m)
     }
     if (!state.isEmpty()) {
         msgbox(en(english, "W本桌不是空桌,無法執行換桌作業,請重新點選",
-                  "WThis table not empty table,can not perform,please choice another"));
+            "WThis table not empty table,can not perform,please choice another"));
         endCommand(host);
         return true;
     }
@@ -901,48 +922,48 @@ bool areaRowMove(TableMapHost& host, TableFace& face, const MapSettings& m)
     const QString sourceNo = host.mapProp(QStringLiteral("poldtableno")).toString().trimmed();
     const QString tradeno = host.mapProp(QStringLiteral("poldtradeno")).toString();
     kv::runtime::globals().assign(QStringLiteral("nChoice"), Value::integer(0), kv::runtime::Scope::Working);
-    const int answer = msgbox((english ? QStringLiteral("YChange table to ") : QStringLiteral("Y確定換桌至")) + number
-                              + u'?');
+    const int answer = msgbox(
+        (english ? QStringLiteral("YChange table to ") : QStringLiteral("Y確定換桌至")) + number + u'?');
     if (answer == 6) {
         // Both rows are read before anything is written; the order, the emptied source and the
         // filled target are one transaction.
         MapTransaction t(s, server);
         bool failed = false;
         const std::optional<Group> from = readGroup(s, server, sourceNo.left(1), source, &failed);
-        const std::optional<Group> to =
-            failed ? std::nullopt : readGroup(s, server, number.left(1), face.ppkno, &failed);
+        const std::optional<Group> to
+            = failed ? std::nullopt : readGroup(s, server, number.left(1), face.ppkno, &failed);
         if (failed) {
             msgbox(serverQueryFailure());
             return false;
         }
         if (!from || !to) {
-            msgbox(en(english, "W本桌已撤桌無法執行換桌作業,請重新選擇", "WThis table has been removed,can not change table!"));
+            msgbox(en(english, "W本桌已撤桌無法執行換桌作業,請重新選擇",
+                "WThis table has been removed,can not change table!"));
         } else {
             const QString rows = table("tstable", "ts_tstable", server);
-            const bool ok =
-                t.ok()
+            const bool ok = t.ok()
                 && writeMap(s, server,
-                            QStringLiteral("UPDATE ") + table("toutp", "st_toutp", server)
-                                + QStringLiteral(" SET deskno = ? WHERE RTRIM(tradeno) = RTRIM(?)"),
-                            {Value::text(number), Value::text(tradeno)})
-                       >= 0
+                       QStringLiteral("UPDATE ") + table("toutp", "st_toutp", server)
+                           + QStringLiteral(" SET deskno = ? WHERE RTRIM(tradeno) = RTRIM(?)"),
+                       { Value::text(number), Value::text(tradeno) })
+                    >= 0
                 && writeMap(s, server,
-                            QStringLiteral("UPDATE %1 SET %2 = '', %3 = 0, %4 = 0 WHERE RTRIM(areano) = RTRIM(?)")
-                                .arg(rows, from->ttime, from->tmqty, from->tamo),
-                            {Value::text(sourceNo.left(1))})
-                       >= 0
+                       QStringLiteral("UPDATE %1 SET %2 = '', %3 = 0, %4 = 0 WHERE RTRIM(areano) = RTRIM(?)")
+                           .arg(rows, from->ttime, from->tmqty, from->tamo),
+                       { Value::text(sourceNo.left(1)) })
+                    >= 0
                 && writeMap(s, server,
-                            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE RTRIM(areano) = RTRIM(?)")
-                                .arg(rows, to->ttime, to->tmqty, to->tamo),
-                            {Value::text(from->ttimeValue), Value::integer(from->tmqtyValue),
-                             Value::number(from->tamoValue, 4), Value::text(number.left(1))})
-                       >= 0
+                       QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE RTRIM(areano) = RTRIM(?)")
+                           .arg(rows, to->ttime, to->tmqty, to->tamo),
+                       { Value::text(from->ttimeValue), Value::integer(from->tmqtyValue),
+                           Value::number(from->tamoValue, 4), Value::text(number.left(1)) })
+                    >= 0
                 && t.commit();
             if (!ok) {
                 // Rolled back: nothing moved, and only the failure is told.
                 if (!server)
                     msgbox(kv::runtime::localText(QStringLiteral("W通道無法建立,請重新進入"),
-                                                  QStringLiteral("WConnection can not be established, please re-enter the")));
+                        QStringLiteral("WConnection can not be established, please re-enter the")));
             } else {
                 msgbox(en(english, "S換桌完成!", "SIn other tables to complete!"));
                 if (TableFace* src = host.tableFace(source)) {
@@ -976,7 +997,8 @@ bool areaRowAction(TableMapHost& host, int pkno)
     host.faceChanged(pkno);
     const QString list = host.mapProp(QStringLiteral("ppklist")).toString();
     if (inPickList(list, pkno))
-        msgbox(en(m.english, "W本桌已選入,不必重覆選取", "WThis table has been selected,do not have to repeat the selected"));
+        msgbox(en(m.english, "W本桌已選入,不必重覆選取",
+            "WThis table has been selected,do not have to repeat the selected"));
     else
         host.setMapProp(QStringLiteral("ppklist"), withPick(list, pkno));
     return true;

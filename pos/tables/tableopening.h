@@ -22,7 +22,13 @@ class DataSession;
 namespace kv::pos::tables {
 
 // The selection frames, the border of `execbtn`.
-enum class Frame { None, Layout, Pick, Member };
+enum class Frame
+{
+    None,
+    Layout,
+    Pick,
+    Member
+};
 struct FrameLook
 {
     int red = 0, green = 0, blue = 0;
@@ -71,15 +77,15 @@ struct TableFace
 // The settings the buttons read, once per touch.
 struct MapSettings
 {
-    bool operatorDialog = true;   // _xSysmark8 369 "0": ask operator and shift
-    bool firstDialog = true;      // _xSysmark7 323 "0": that dialog is class2, else class3
-    bool machineStation = false;  // _xSysmark0 96 "!": the station is the machine's name
-    bool secondScreen = false;    // _xSysmark3 91 "2"
-    GuestsLook guests;            // _xSysmark7 340, 258-262, cAmodec
+    bool operatorDialog = true; // _xSysmark8 369 "0": ask operator and shift
+    bool firstDialog = true; // _xSysmark7 323 "0": that dialog is class2, else class3
+    bool machineStation = false; // _xSysmark0 96 "!": the station is the machine's name
+    bool secondScreen = false; // _xSysmark3 91 "2"
+    GuestsLook guests; // _xSysmark7 340, 258-262, cAmodec
     int threshold1 = 0, threshold2 = 0; // _xSysmark8 358-359, 360-361
-    bool compactSplit = true;     // _xSysmark7 350 "0"
-    bool english = false;         // _xSysmark0 97 "!"
-    bool stationCheck = true;     // _xSysmark0 186 not "!" (area-row map)
+    bool compactSplit = true; // _xSysmark7 350 "0"
+    bool english = false; // _xSysmark0 97 "!"
+    bool stationCheck = true; // _xSysmark0 186 not "!" (area-row map)
     static MapSettings read();
 };
 
@@ -96,18 +102,20 @@ struct MapRow
 // --- faces -------------------------------------------------------------------------------
 // The time bar and both lights of `face` for an arrival, its body's width and allowed time;
 // an allowed time of 0 or less (or no arrival) leaves them as they are.
-void applyTimeBar(TableFace& face, const QString& intime, int usetime, const QTime& now, const MapSettings& m);
+void applyTimeBar(
+    TableFace& face, const QString& intime, int usetime, const QTime& now, const MapSettings& m);
 // The face refreshed from its row after an opening (state, arrival, guests, printed light,
 // colour, time bar); nothing changes for a row not found.
-void refreshFace(TableFace& face, const MapRow& row, const QTime& now, const MapSettings& m, const StateColours& c);
+void refreshFace(
+    TableFace& face, const MapRow& row, const QTime& now, const MapSettings& m, const StateColours& c);
 // The plain face of a table (its record's place, size, looks; empty texts): a table whose
 // split is undone, or a table the map builder lays out.
 void plainFace(TableFace& face, const MapRow& row, const MapSettings& m, const StateColours& c);
 // The split face of a family member: `place` its place and size in the split layout (and its
 // `usetime`, `prncond`), `mother` the family's looks and allowed time, the state texts its own.
 void splitFace(TableFace& face, const MapRow& place, const MapRow& mother, const QString& state,
-               const QString& intime, int guests, double amount, const QTime& now, const MapSettings& m,
-               const StateColours& c);
+    const QString& intime, int guests, double amount, const QTime& now, const MapSettings& m,
+    const StateColours& c);
 
 // --- the host ----------------------------------------------------------------------------
 // What the map's host window gives the touches: its data session, its form-set properties
@@ -131,8 +139,16 @@ public:
     virtual void faceChanged(int pkno) = 0;
     // The split's new button `Tablebtn` + pkno in `tablectn` (an existing one is given back),
     // and the undo's removal of one; a host without a map has neither.
-    virtual TableFace* addTableFace(int pkno) { Q_UNUSED(pkno); return nullptr; }
-    virtual bool removeTableFace(int pkno) { Q_UNUSED(pkno); return false; }
+    virtual TableFace* addTableFace(int pkno)
+    {
+        Q_UNUSED(pkno);
+        return nullptr;
+    }
+    virtual bool removeTableFace(int pkno)
+    {
+        Q_UNUSED(pkno);
+        return false;
+    }
     // The touch of a table with a command other than 0 (the table actions), after the paid
     // refusal and with `timer1` already off. False when the action failed.
     virtual bool tableAction(int pkno, bool areaRow) = 0;
@@ -163,7 +179,8 @@ QString stationId(const MapSettings& m);
 QString areaRowStationId();
 
 // Reads a per-table record by area and number, locally or on the server.
-bool readMapRow(kv::db::DataSession& s, bool server, const QString& areano, const QString& tableno, MapRow* row);
+bool readMapRow(
+    kv::db::DataSession& s, bool server, const QString& areano, const QString& tableno, MapRow* row);
 // The records of an area in `line_no` order (the map builder's rows), in one statement.
 bool readAreaRows(kv::db::DataSession& s, bool server, const QString& areano, std::vector<MapRow>* rows);
 

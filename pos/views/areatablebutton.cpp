@@ -11,11 +11,12 @@
 
 namespace kv::pos {
 
-kvtablebtn::kvtablebtn(QWidget* parent, int pkno) : QWidget(parent)
+kvtablebtn::kvtablebtn(QWidget* parent, int pkno)
+    : QWidget(parent)
 {
     setObjectName(tableButtonName(pkno));
     face.ppkno = pkno;
-    for (const char* n : {"Image2", "Image1"}) {
+    for (const char* n : { "Image2", "Image1" }) {
         auto* image = new QLabel(this);
         image->setObjectName(QString::fromLatin1(n));
         image->hide();
@@ -63,7 +64,7 @@ void kvtablebtn::refresh()
     const tables::TableFace& f = face;
     setVisible(f.visible);
     setGeometry(int(std::lround(f.left)), int(std::lround(f.top)), std::max(1, int(std::lround(f.width))),
-                std::max(1, int(std::lround(f.height))));
+        std::max(1, int(std::lround(f.height))));
     const int w = width(), h = height();
     tableform_->setGeometry(0, 0, w, h);
     tableform_->curvature = f.curvature;

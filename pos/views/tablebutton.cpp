@@ -23,7 +23,8 @@ namespace kv::pos {
 using tables::Frame;
 using tables::TableFace;
 
-TableShape::TableShape(QWidget* parent, const QString& name) : QWidget(parent)
+TableShape::TableShape(QWidget* parent, const QString& name)
+    : QWidget(parent)
 {
     setObjectName(name);
 }
@@ -119,7 +120,8 @@ QLabel* makeLight(QWidget* parent, const QString& name, const QString& picture, 
 
 } // namespace
 
-tablebtn::tablebtn(QWidget* parent, int pkno) : QWidget(parent)
+tablebtn::tablebtn(QWidget* parent, int pkno)
+    : QWidget(parent)
 {
     setObjectName(tableButtonName(pkno));
     face.ppkno = pkno;
@@ -137,12 +139,15 @@ tablebtn::tablebtn(QWidget* parent, int pkno) : QWidget(parent)
         if (onTouch)
             onTouch();
     };
-    notelight_ = makeLight(this, QStringLiteral("notelight"), QStringLiteral("kvpoint.gif"), QColor(255, 200, 0));
+    notelight_
+        = makeLight(this, QStringLiteral("notelight"), QStringLiteral("kvpoint.gif"), QColor(255, 200, 0));
     timebar_ = new TableShape(this, QStringLiteral("timebar"));
     timebar_->fill = QColor(220, 40, 40);
     timebar_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    prnlight_ = makeLight(this, QStringLiteral("prnlight"), QStringLiteral("kvbook1.gif"), QColor(40, 90, 220));
-    notelight2_ = makeLight(this, QStringLiteral("notelight2"), QStringLiteral("kvpoint.gif"), QColor(230, 0, 0));
+    prnlight_
+        = makeLight(this, QStringLiteral("prnlight"), QStringLiteral("kvbook1.gif"), QColor(40, 90, 220));
+    notelight2_
+        = makeLight(this, QStringLiteral("notelight2"), QStringLiteral("kvpoint.gif"), QColor(230, 0, 0));
     tbnowlock_ = tableTextBox(this, QStringLiteral("tbnowlock"), face.lock);
     refresh();
 }
@@ -157,7 +162,7 @@ void tablebtn::refresh()
     const TableFace& f = face;
     setVisible(f.visible);
     setGeometry(int(std::lround(f.left)), int(std::lround(f.top)), std::max(1, int(std::lround(f.width))),
-                std::max(1, int(std::lround(f.height))));
+        std::max(1, int(std::lround(f.height))));
     const int w = width(), h = height();
     tableform_->setGeometry(0, 0, w, h);
     tableform_->curvature = f.curvature;

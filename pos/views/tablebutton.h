@@ -23,8 +23,8 @@ class TableShape : public QWidget
     Q_OBJECT
 public:
     TableShape(QWidget* parent, const QString& name);
-    QColor fill;           // invalid: no fill
-    int curvature = 0;     // 0 square .. 99 round
+    QColor fill; // invalid: no fill
+    int curvature = 0; // 0 square .. 99 round
     tables::FrameLook border;
     std::function<void()> onClick;
 

@@ -15,13 +15,14 @@ namespace kvtest {
 class MapTestHost : public kv::pos::tables::TableMapHost
 {
 public:
-    explicit MapTestHost(kv::db::DataSession& s) : s_(s)
+    explicit MapTestHost(kv::db::DataSession& s)
+        : s_(s)
     {
-        props = {{QStringLiteral("pcmdtype"), 0},      {QStringLiteral("pnowareano"), QStringLiteral("A")},
-                 {QStringLiteral("psqlquery"), false}, {QStringLiteral("paddmode"), true},
-                 {QStringLiteral("paddlock"), true},   {QStringLiteral("poldpkno"), 7},
-                 {QStringLiteral("pprepkno"), 0},      {QStringLiteral("ptablesize"), false},
-                 {QStringLiteral("ptablemove"), false}};
+        props = { { QStringLiteral("pcmdtype"), 0 }, { QStringLiteral("pnowareano"), QStringLiteral("A") },
+            { QStringLiteral("psqlquery"), false }, { QStringLiteral("paddmode"), true },
+            { QStringLiteral("paddlock"), true }, { QStringLiteral("poldpkno"), 7 },
+            { QStringLiteral("pprepkno"), 0 }, { QStringLiteral("ptablesize"), false },
+            { QStringLiteral("ptablemove"), false } };
     }
 
     QMap<QString, QVariant> props;
@@ -31,7 +32,7 @@ public:
     QMap<int, kv::db::Value> boxes;
     std::map<int, kv::pos::tables::TableFace> faces;
     QList<int> actions;
-    kv::pos::tables::StateColours colours{1, 2, 3, 4};
+    kv::pos::tables::StateColours colours { 1, 2, 3, 4 };
 
     // A button for a table as the map builder leaves it: number, pkno, state.
     kv::pos::tables::TableFace& button(int pkno, const QString& tableno, const QString& state = {})
@@ -60,7 +61,7 @@ public:
         auto it = faces.find(pkno);
         return it == faces.end() ? nullptr : &it->second;
     }
-    void faceChanged(int) override {}
+    void faceChanged(int) override { }
     bool tableAction(int pkno, bool) override
     {
         actions << pkno;

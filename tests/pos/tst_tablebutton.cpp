@@ -32,7 +32,10 @@ class TableButtonTest : public QObject
                 out << o->objectName();
         return out;
     }
-    static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+    static void touch(QWidget* w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
 
 private slots:
     void init()
@@ -57,15 +60,17 @@ private slots:
         QWidget parent;
         tablebtn b(&parent, 12);
         QCOMPARE(b.objectName(), QStringLiteral("Tablebtn12"));
-        QCOMPARE(childNames(&b), (QStringList{"tableform", "tbname", "tbintime", "tbinpno", "tbnowcond", "execbtn",
-                                              "notelight", "timebar", "prnlight", "notelight2", "tbnowlock"}));
+        QCOMPARE(childNames(&b),
+            (QStringList { "tableform", "tbname", "tbintime", "tbinpno", "tbnowcond", "execbtn", "notelight",
+                "timebar", "prnlight", "notelight2", "tbnowlock" }));
         QCOMPARE(b.box(QStringLiteral("tbintime"))->text(), QStringLiteral("NOSHOW"));
         QCOMPARE(b.box(QStringLiteral("tbinpno"))->text(), QStringLiteral("NT$10000"));
         kvtablebtn a(&parent, 3);
-        QCOMPARE(childNames(&a), (QStringList{"Image2", "Image1", "tableform", "tbname", "tbintime", "tbinpno",
-                                              "tbnowcond", "timebar", "execbtn"}));
+        QCOMPARE(childNames(&a),
+            (QStringList { "Image2", "Image1", "tableform", "tbname", "tbintime", "tbinpno", "tbnowcond",
+                "timebar", "execbtn" }));
         parent.show();
-        for (const char* n : {"tbintime", "tbinpno", "tbnowcond", "tbnowlock"}) {
+        for (const char* n : { "tbintime", "tbinpno", "tbnowcond", "tbnowlock" }) {
             kv::framework::stextbox* box = b.box(QString::fromLatin1(n));
             QVERIFY(!box->When());
             box->setFocus();
@@ -109,15 +114,18 @@ private slots:
     {
         QString e;
         for (int n = 1; n <= 3; ++n)
-            QCOMPARE(map_->exec(QStringLiteral("INSERT INTO tstable (areano, tableno, pkno, line_no, tbleft, tbtop, "
-                                               "tbwidth, tbHeight, tablename, nowcond, intime, inpeople, Tamount) "
-                                               "VALUES ('A', ?, ?, ?, ?, 10, 90, 70, '', ?, ?, 2, 100)"),
-                                {Value::text(QStringLiteral("A%1").arg(n)), Value::integer(n), Value::number(n, 1),
-                                 Value::number(100 * n, 4), Value::text(n == 2 ? QStringLiteral("用餐中") : QString()),
-                                 Value::text(n == 2 ? QStringLiteral("11:00") : QString())},
-                                &e),
-                     qint64(1));
-        QCOMPARE(map_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")), qint64(1));
+            QCOMPARE(
+                map_->exec(
+                    QStringLiteral("INSERT INTO tstable (areano, tableno, pkno, line_no, tbleft, tbtop, "
+                                   "tbwidth, tbHeight, tablename, nowcond, intime, inpeople, Tamount) "
+                                   "VALUES ('A', ?, ?, ?, ?, 10, 90, 70, '', ?, ?, 2, 100)"),
+                    { Value::text(QStringLiteral("A%1").arg(n)), Value::integer(n), Value::number(n, 1),
+                        Value::number(100 * n, 4), Value::text(n == 2 ? QStringLiteral("用餐中") : QString()),
+                        Value::text(n == 2 ? QStringLiteral("11:00") : QString()) },
+                    &e),
+                qint64(1));
+        QCOMPARE(map_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")),
+            qint64(1));
         kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(QStringLiteral("amy")));
         PosFixture::mark(QStringLiteral("8"), 369, QStringLiteral("1"));
         QStringList opened;
@@ -137,9 +145,11 @@ private slots:
         QCOMPARE(b2->geometry(), QRect(200, 10, 90, 70));
         QCOMPARE(b2->box(QStringLiteral("tbnowcond"))->text(), QStringLiteral("用餐中"));
         QCOMPARE(b2->box(QStringLiteral("tbinpno"))->text(), QStringLiteral("2人"));
-        QCOMPARE(b2->body()->fill, kv::framework::colorFromNumber(kv::runtime::globals().value(QStringLiteral("_xUseColor")).toDouble()));
+        QCOMPARE(b2->body()->fill,
+            kv::framework::colorFromNumber(
+                kv::runtime::globals().value(QStringLiteral("_xUseColor")).toDouble()));
         touch(b2->surface());
-        QCOMPARE(opened, QStringList{QStringLiteral("A2")});
+        QCOMPARE(opened, QStringList { QStringLiteral("A2") });
         QVERIFY(host.timer1()->isActive());
         QList<int> acted;
         host.runTableAction = [&](PosHost&, int pkno, bool areaRow) {
@@ -148,7 +158,7 @@ private slots:
         };
         host.setFormProp(QStringLiteral("pcmdtype"), 3);
         touch(host.tableButton(3)->surface());
-        QCOMPARE(acted, (QList<int>{3, 0}));
+        QCOMPARE(acted, (QList<int> { 3, 0 }));
         QVERIFY(!host.timer1()->isActive());
         QCOMPARE(opened.size(), 1);
         QVERIFY(f_->ui().messages().isEmpty());

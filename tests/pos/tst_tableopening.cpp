@@ -27,9 +27,9 @@ class TableOpeningTest : public QObject
 
     void table(const QString& no, int pkno, const Fields& more = {}, kv::db::DataSession* s = nullptr)
     {
-        Fields fields{{QStringLiteral("areano"), Value::text(QStringLiteral("A"))},
-                      {QStringLiteral("tableno"), Value::text(no)},
-                      {QStringLiteral("pkno"), Value::integer(pkno)}};
+        Fields fields { { QStringLiteral("areano"), Value::text(QStringLiteral("A")) },
+            { QStringLiteral("tableno"), Value::text(no) },
+            { QStringLiteral("pkno"), Value::integer(pkno) } };
         fields.insert(fields.end(), more.begin(), more.end());
         QStringList names, marks;
         std::vector<Value> values;
@@ -39,22 +39,24 @@ class TableOpeningTest : public QObject
             values.push_back(v);
         }
         QString e;
-        QCOMPARE((s ? *s : *s_).exec(QStringLiteral("INSERT INTO tstable (%1) VALUES (%2)")
-                                         .arg(names.join(u','), marks.join(u',')),
-                                     values, &e),
-                 qint64(1));
+        QCOMPARE((s ? *s : *s_)
+                     .exec(QStringLiteral("INSERT INTO tstable (%1) VALUES (%2)")
+                               .arg(names.join(u','), marks.join(u',')),
+                         values, &e),
+            qint64(1));
         QVERIFY2(e.isEmpty(), qPrintable(e));
     }
     Value field(const QString& no, const QString& column)
     {
-        return s_->scalar(QStringLiteral("SELECT %1 FROM tstable WHERE tableno = ?").arg(column), {Value::text(no)});
+        return s_->scalar(
+            QStringLiteral("SELECT %1 FROM tstable WHERE tableno = ?").arg(column), { Value::text(no) });
     }
     static Fields dining(const QString& intime = QStringLiteral("11:30"), int people = 4, double amount = 350)
     {
-        return {{QStringLiteral("nowcond"), Value::text(kDining)},
-                {QStringLiteral("intime"), Value::text(intime)},
-                {QStringLiteral("inpeople"), Value::integer(people)},
-                {QStringLiteral("Tamount"), Value::number(amount, 4)}};
+        return { { QStringLiteral("nowcond"), Value::text(kDining) },
+            { QStringLiteral("intime"), Value::text(intime) },
+            { QStringLiteral("inpeople"), Value::integer(people) },
+            { QStringLiteral("Tamount"), Value::number(amount, 4) } };
     }
 
 private slots:
@@ -106,23 +108,25 @@ private slots:
         QTest::newRow("free: marked during the form, free after")
             << QString() << 0 << 0 << QString() << true << QStringList() << true << 0 << true << true;
         QTest::newRow("own mark neither taken nor released")
-            << QString() << 0 << 1 << QStringLiteral("ST01") << true << QStringList() << true << 1 << true << true;
-        QTest::newRow("held by ST02") << QString() << 0 << 1 << QStringLiteral("ST02") << true << QStringList{held}
-                                      << false << 1 << true << true;
+            << QString() << 0 << 1 << QStringLiteral("ST01") << true << QStringList() << true << 1 << true
+            << true;
+        QTest::newRow("held by ST02") << QString() << 0 << 1 << QStringLiteral("ST02") << true
+                                      << QStringList { held } << false << 1 << true << true;
         QTest::newRow("no operator in the map") << QString() << 0 << 0 << QString() << false
-                                                << QStringList{noOperator} << false << 0 << true << true;
+                                                << QStringList { noOperator } << false << 0 << true << true;
         QTest::newRow("no operator and held: both told")
-            << QString() << 0 << 1 << QStringLiteral("ST02") << false << QStringList{noOperator, held} << false << 1
-            << true << true;
+            << QString() << 0 << 1 << QStringLiteral("ST02") << false << QStringList { noOperator, held }
+            << false << 1 << true << true;
         QTest::newRow("reserved: refused, timer stays off")
-            << kReserved << 0 << 0 << QString() << true << QStringList{QStringLiteral("W本桌保留中,無法執行點餐作業!")}
-            << false << 0 << false << false;
-        QTest::newRow("paid under command 0") << kPaid << 0 << 0 << QString() << true << QStringList{paid} << false << 0
-                                              << true << false;
-        QTest::newRow("paid under command 2") << kPaid << 2 << 0 << QString() << true << QStringList{paid} << false << 0
-                                              << true << false;
-        QTest::newRow("paid picked for clearing") << kPaid << 1 << 0 << QString() << true << QStringList() << false
-                                                  << 0 << false << false;
+            << kReserved << 0 << 0 << QString() << true
+            << QStringList { QStringLiteral("W本桌保留中,無法執行點餐作業!") } << false << 0 << false
+            << false;
+        QTest::newRow("paid under command 0")
+            << kPaid << 0 << 0 << QString() << true << QStringList { paid } << false << 0 << true << false;
+        QTest::newRow("paid under command 2")
+            << kPaid << 2 << 0 << QString() << true << QStringList { paid } << false << 0 << true << false;
+        QTest::newRow("paid picked for clearing")
+            << kPaid << 1 << 0 << QString() << true << QStringList() << false << 0 << false << false;
     }
     void opening()
     {
@@ -137,11 +141,12 @@ private slots:
         QFETCH(bool, timerOn);
         QFETCH(bool, refreshed);
         Fields row = dining();
-        row.push_back({QStringLiteral("opmark"), Value::integer(opmark)});
-        row.push_back({QStringLiteral("opuser"), Value::text(opuser)});
+        row.push_back({ QStringLiteral("opmark"), Value::integer(opmark) });
+        row.push_back({ QStringLiteral("opuser"), Value::text(opuser) });
         table(QStringLiteral("A1"), 1, row);
         if (mapped)
-            QVERIFY(s_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")) == 1);
+            QVERIFY(s_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')"))
+                == 1);
         host_->props[QStringLiteral("pcmdtype")] = command;
         host_->lockBox = QStringLiteral("鎖定處理"); // armed, but local data have no pay lock
         TableFace& face = host_->button(1, QStringLiteral("A1 "), state);
@@ -150,8 +155,9 @@ private slots:
         QCOMPARE(f_->ui().messages(), messages);
         QCOMPARE(output4_.size(), opened ? 1 : 0);
         if (opened) {
-            QCOMPARE(output4_[0], (QVariantList{5, 1, QStringLiteral("A1"), QStringLiteral("12:00"), QStringLiteral("A"),
-                                                QStringLiteral("S01"), true}));
+            QCOMPARE(output4_[0],
+                (QVariantList { 5, 1, QStringLiteral("A1"), QStringLiteral("12:00"), QStringLiteral("A"),
+                    QStringLiteral("S01"), true }));
             QCOMPARE(markDuring_, 1);
             QCOMPARE(userDuring_, QStringLiteral("S01"));
             QCOMPARE(host_->props[QStringLiteral("paddmode")], QVariant(false));
@@ -162,7 +168,7 @@ private slots:
         QCOMPARE(host_->lockBox, QStringLiteral("鎖定處理"));
         QCOMPARE(host_->props[QStringLiteral("paddlock")], QVariant(true));
         const bool orderMode = state != kPaid || command == 1;
-        QCOMPARE(host_->actions, orderMode && command != 0 ? QList<int>{1} : QList<int>());
+        QCOMPARE(host_->actions, orderMode && command != 0 ? QList<int> { 1 } : QList<int>());
         QCOMPARE(host_->props[QStringLiteral("poldpkno")].toInt(), orderMode && command == 0 ? 0 : 7);
     }
 
@@ -182,7 +188,7 @@ private slots:
         PosFixture::mark(QStringLiteral("8"), 369, QStringLiteral("0"));
         PosFixture::mark(QStringLiteral("7"), 323, pos323);
         QStringList asked;
-        for (const QString& d : {QStringLiteral("class2"), QStringLiteral("class3")})
+        for (const QString& d : { QStringLiteral("class2"), QStringLiteral("class3") })
             kv::runtime::ui().forms().add(d, [&asked, d](const QVariantList&) {
                 asked << d; // operator dialog stand-in
                 kv::runtime::globals().set(QStringLiteral("cUserno"), Value::text(QStringLiteral("S07")));
@@ -192,7 +198,7 @@ private slots:
         table(QStringLiteral("A1"), 1);
         host_->button(1, QStringLiteral("A1"));
         QVERIFY(tableTouch(*host_, 1));
-        QCOMPARE(asked, QStringList{dialog});
+        QCOMPARE(asked, QStringList { dialog });
         QCOMPARE(output4_.size(), 1);
         QCOMPARE(output4_[0][5].toString(), QStringLiteral("S07"));
         QCOMPARE(userDuring_, QStringLiteral("S07"));
@@ -204,7 +210,8 @@ private slots:
     // who holds the table and opens nothing; once the form is closed it gets in.
     void twoStationsRaceForATable()
     {
-        QVERIFY(s_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")) == 1);
+        QVERIFY(
+            s_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")) == 1);
         table(QStringLiteral("A1"), 1, dining());
         kv::db::DataSession other(folder_);
         MapTestHost second(other);
@@ -222,7 +229,7 @@ private slots:
         QVERIFY(tableTouch(*host_, 1));
         QVERIFY(!secondOpened);
         QCOMPARE(output4_.size(), 1);
-        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S目前此桌ST01已在點餐中")});
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("S目前此桌ST01已在點餐中") });
         kv::runtime::globals().set(QStringLiteral("_xSysrunid"), Value::text(QStringLiteral("ST02")));
         QVERIFY(tableTouch(second, 1));
         QCOMPARE(output4_.size(), 2);
@@ -235,14 +242,18 @@ private slots:
     {
         table(QStringLiteral("A1"), 1);
         table(QStringLiteral("A2"), 2,
-              {{QStringLiteral("tbtype"), Value::integer(40)}, {QStringLiteral("tbwidth"), Value::number(90, 4)},
-               {QStringLiteral("tbHeight"), Value::number(60, 4)}, {QStringLiteral("tbcolor"), Value::integer(255)},
-               {QStringLiteral("tbfont"), Value::text(QStringLiteral("Arial,12,"))},
-               {QStringLiteral("tablename"), Value::text(QStringLiteral("窗邊"))},
-               {QStringLiteral("tbleft"), Value::number(15, 4)}, {QStringLiteral("tbtop"), Value::number(25, 4)}});
+            { { QStringLiteral("tbtype"), Value::integer(40) },
+                { QStringLiteral("tbwidth"), Value::number(90, 4) },
+                { QStringLiteral("tbHeight"), Value::number(60, 4) },
+                { QStringLiteral("tbcolor"), Value::integer(255) },
+                { QStringLiteral("tbfont"), Value::text(QStringLiteral("Arial,12,")) },
+                { QStringLiteral("tablename"), Value::text(QStringLiteral("窗邊")) },
+                { QStringLiteral("tbleft"), Value::number(15, 4) },
+                { QStringLiteral("tbtop"), Value::number(25, 4) } });
         QString e;
-        QVERIFY2(s_->query(QStringLiteral("SELECT * FROM tstable WHERE areano = 'A'"), {}, QStringLiteral("tstable_v"), &e),
-                 qPrintable(e));
+        QVERIFY2(s_->query(QStringLiteral("SELECT * FROM tstable WHERE areano = 'A'"), {},
+                     QStringLiteral("tstable_v"), &e),
+            qPrintable(e));
         host_->button(1, QStringLiteral("A1")).prunmode = 1;
         host_->faces[1].frame = Frame::Layout;
         host_->button(2, QStringLiteral("A2")).prunmode = 1;
@@ -251,7 +262,7 @@ private slots:
         QCOMPARE(host_->faces[1].frame, Frame::None);
         QCOMPARE(host_->faces[2].frame, Frame::Layout);
         QCOMPARE(host_->props[QStringLiteral("pprepkno")].toInt(), 2);
-        QCOMPARE(host_->boxes.keys(), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        QCOMPARE(host_->boxes.keys(), (QList<int> { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }));
         QCOMPARE(host_->boxes[2].toInt(), 40);
         QCOMPARE(host_->boxes[6].toText().trimmed(), QStringLiteral("Arial,12,"));
         QCOMPARE(host_->boxes[8].toText().trimmed(), QStringLiteral("窗邊"));
@@ -265,7 +276,7 @@ private slots:
         host_->props[QStringLiteral("ptablemove")] = false;
         host_->faces[1].state = kPaid;
         QVERIFY(!tableTouch(*host_, 1));
-        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S請先清桌後,再行點餐!")});
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("S請先清桌後,再行點餐!") });
         QCOMPARE(host_->faces[2].frame, Frame::Layout);
     }
 
@@ -274,15 +285,17 @@ private slots:
     void boundTablesTakeTheMastersState()
     {
         PosFixture::mark(QStringLiteral("8"), 358, QStringLiteral("40"));
-        QVERIFY(s_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")) == 1);
+        QVERIFY(
+            s_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")) == 1);
         Fields master = dining(QStringLiteral("11:00"), 6, 900);
-        master.push_back({QStringLiteral("tablebind"), Value::integer(1)});
-        master.push_back({QStringLiteral("usetime"), Value::integer(120)});
-        master.push_back({QStringLiteral("prncond"), Value::integer(1)});
+        master.push_back({ QStringLiteral("tablebind"), Value::integer(1) });
+        master.push_back({ QStringLiteral("usetime"), Value::integer(120) });
+        master.push_back({ QStringLiteral("prncond"), Value::integer(1) });
         table(QStringLiteral("A1"), 1, master);
-        for (int n : {2, 3})
+        for (int n : { 2, 3 })
             table(QStringLiteral("A%1").arg(n), n,
-                  {{QStringLiteral("tablebind"), Value::integer(1)}, {QStringLiteral("btableno"), Value::text(QStringLiteral("A1"))}});
+                { { QStringLiteral("tablebind"), Value::integer(1) },
+                    { QStringLiteral("btableno"), Value::text(QStringLiteral("A1")) } });
         table(QStringLiteral("A4"), 4);
         host_->button(1, QStringLiteral("A1")).width = 100;
         host_->button(2, QStringLiteral("A2"));
@@ -291,7 +304,7 @@ private slots:
         QCOMPARE(host_->faces[1].barWidth, 50.0); // 60 of 120 minutes
         QVERIFY(host_->faces[1].light1);
         QVERIFY(host_->faces[1].printed);
-        for (int n : {2, 3}) {
+        for (int n : { 2, 3 }) {
             const QString no = QStringLiteral("A%1").arg(n);
             QCOMPARE(field(no, QStringLiteral("nowcond")).toText().trimmed(), kDining);
             QCOMPARE(field(no, QStringLiteral("intime")).toText().trimmed(), QStringLiteral("11:00"));
@@ -331,7 +344,8 @@ private slots:
         const MapSettings compact = MapSettings::read(); // 350 reads "0"
         QVERIFY(compact.compactSplit);
         TableFace f;
-        splitFace(f, place, mother, kDining, QStringLiteral("11:10"), 3, 0, QTime(12, 0), compact, host_->colours);
+        splitFace(
+            f, place, mother, kDining, QStringLiteral("11:10"), 3, 0, QTime(12, 0), compact, host_->colours);
         QCOMPARE(f.ptablebind, 2);
         QCOMPARE(f.pusetime, 100);
         QCOMPARE(f.caption, QStringLiteral("A1-1"));
@@ -374,16 +388,21 @@ private slots:
         QTest::addColumn<QString>("guests");
         QTest::addColumn<int>("colour");
         QTest::addColumn<double>("bar");
-        QTest::newRow("dining, no amount") << false << 3 << "A" << "11:30" << 0.0 << QStringLiteral("用餐中")
-                                           << QStringLiteral("4人") << 3 << 45.0;
-        QTest::newRow("English dining with amount") << true << 3 << "A" << "11:30" << 350.0 << QStringLiteral("Dine In")
-                                                    << QStringLiteral("4人$350") << 3 << 45.0;
-        QTest::newRow("free in its own colour") << false << 3 << "A" << "" << 0.0 << QString() << QStringLiteral("4人")
-                                                << 99 << 0.0;
-        QTest::newRow("no columns for the table") << false << 20 << "A" << "11:30" << 0.0 << QStringLiteral("  ")
-                                                  << QStringLiteral("NT$10000") << 0 << 0.0;
-        QTest::newRow("no row for the area") << false << 3 << "B" << "11:30" << 0.0 << QStringLiteral("  ")
-                                             << QStringLiteral("NT$10000") << 0 << 0.0;
+        QTest::newRow("dining, no amount")
+            << false << 3 << "A"
+            << "11:30" << 0.0 << QStringLiteral("用餐中") << QStringLiteral("4人") << 3 << 45.0;
+        QTest::newRow("English dining with amount")
+            << true << 3 << "A"
+            << "11:30" << 350.0 << QStringLiteral("Dine In") << QStringLiteral("4人$350") << 3 << 45.0;
+        QTest::newRow("free in its own colour")
+            << false << 3 << "A"
+            << "" << 0.0 << QString() << QStringLiteral("4人") << 99 << 0.0;
+        QTest::newRow("no columns for the table")
+            << false << 20 << "A"
+            << "11:30" << 0.0 << QStringLiteral("  ") << QStringLiteral("NT$10000") << 0 << 0.0;
+        QTest::newRow("no row for the area")
+            << false << 3 << "B"
+            << "11:30" << 0.0 << QStringLiteral("  ") << QStringLiteral("NT$10000") << 0 << 0.0;
     }
     void areaRowOpening()
     {
@@ -402,10 +421,12 @@ private slots:
         QString e;
         QVERIFY2(makeMapDatabase(folder, MapData::AreaRow, &e), qPrintable(e));
         kv::db::DataSession s(folder);
-        QCOMPARE(s.exec(QStringLiteral("INSERT INTO tstable (areano, usetime, ttime3, tmqty3, tamo3, tabcolor3, opuser3) "
-                                       "VALUES ('A', 60, ?, 4, ?, 99, 'ST99')"),
-                        {Value::text(ttime), Value::number(tamo, 4)}, &e),
-                 qint64(1));
+        QCOMPARE(
+            s.exec(QStringLiteral(
+                       "INSERT INTO tstable (areano, usetime, ttime3, tmqty3, tamo3, tabcolor3, opuser3) "
+                       "VALUES ('A', 60, ?, 4, ?, 99, 'ST99')"),
+                { Value::text(ttime), Value::number(tamo, 4) }, &e),
+            qint64(1));
         MapTestHost host(s);
         host.props[QStringLiteral("pnowareano")] = area;
         TableFace& face = host.button(pkno, QStringLiteral("A3"));
@@ -419,7 +440,8 @@ private slots:
         QCOMPARE(face.barWidth, bar);
         QVERIFY(host.timer);
         QVERIFY(f_->ui().messages().isEmpty());
-        QCOMPARE(s.scalar(QStringLiteral("SELECT opuser3 FROM tstable")).toText().trimmed(), QStringLiteral("ST99"));
+        QCOMPARE(s.scalar(QStringLiteral("SELECT opuser3 FROM tstable")).toText().trimmed(),
+            QStringLiteral("ST99"));
     }
 
     // Only the opening, the clear pick and the move act on the area-row map; the two actions
@@ -432,10 +454,9 @@ private slots:
             QVERIFY(areaRowTouch(*host_, 3));
             QVERIFY(!host_->timer);
         }
-        QCOMPARE(host_->actions, (QList<int>{3, 3}));
+        QCOMPARE(host_->actions, (QList<int> { 3, 3 }));
         QVERIFY(output4_.isEmpty());
     }
-
 
     // The area-row map's move and clear pick (the host's actions when it has none of its own):
     // A3 to B7 across two status rows, refused without a target row or column, English texts.
@@ -447,19 +468,22 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("moved");
         QTest::newRow("A3 to B7") << false << true << 7
-                                  << QStringList{QStringLiteral("Y確定換桌至B7?"), QStringLiteral("S換桌完成!")} << true;
+                                  << QStringList { QStringLiteral("Y確定換桌至B7?"),
+                                         QStringLiteral("S換桌完成!") }
+                                  << true;
         QTest::newRow("English") << true << true << 7
-                                 << QStringList{QStringLiteral("YChange table to B7?"),
-                                                QStringLiteral("SIn other tables to complete!")}
+                                 << QStringList { QStringLiteral("YChange table to B7?"),
+                                        QStringLiteral("SIn other tables to complete!") }
                                  << true;
         QTest::newRow("no row for B") << false << false << 7
-                                      << QStringList{QStringLiteral("Y確定換桌至B7?"),
-                                                     QStringLiteral("W本桌已撤桌無法執行換桌作業,請重新選擇")}
+                                      << QStringList { QStringLiteral("Y確定換桌至B7?"),
+                                             QStringLiteral("W本桌已撤桌無法執行換桌作業,請重新選擇") }
                                       << false;
-        QTest::newRow("no columns for the target") << true << true << 20
-                                                   << QStringList{QStringLiteral("YChange table to B7?"),
-                                                                  QStringLiteral("WThis table has been removed,can not change table!")}
-                                                   << false;
+        QTest::newRow("no columns for the target")
+            << true << true << 20
+            << QStringList { QStringLiteral("YChange table to B7?"),
+                   QStringLiteral("WThis table has been removed,can not change table!") }
+            << false;
     }
     void areaRowMove()
     {
@@ -474,11 +498,14 @@ private slots:
         QString e;
         QVERIFY2(makeMapDatabase(folder, MapData::AreaRow, &e), qPrintable(e));
         kv::db::DataSession s(folder);
-        QCOMPARE(s.exec(QStringLiteral("INSERT INTO tstable (areano, usetime, ttime3, tmqty3, tamo3) VALUES ('A', 60, '11:30', 4, 350)")),
-                 qint64(1));
+        QCOMPARE(s.exec(QStringLiteral("INSERT INTO tstable (areano, usetime, ttime3, tmqty3, tamo3) VALUES "
+                                       "('A', 60, '11:30', 4, 350)")),
+            qint64(1));
         if (targetRow)
-            QCOMPARE(s.exec(QStringLiteral("INSERT INTO tstable (areano, usetime) VALUES ('B', 60)")), qint64(1));
-        QCOMPARE(s.exec(QStringLiteral("INSERT INTO toutp (tradeno, deskno) VALUES ('T1', 'A3')")), qint64(1));
+            QCOMPARE(
+                s.exec(QStringLiteral("INSERT INTO tstable (areano, usetime) VALUES ('B', 60)")), qint64(1));
+        QCOMPARE(
+            s.exec(QStringLiteral("INSERT INTO toutp (tradeno, deskno) VALUES ('T1', 'A3')")), qint64(1));
         MapTestHost host(s);
         host.props[QStringLiteral("pcmdtype")] = 3;
         host.props[QStringLiteral("poldpkno")] = 0;
@@ -494,11 +521,15 @@ private slots:
         QCOMPARE(f_->ui().messages(), messages);
         auto value = [&](const char* sql) { return s.scalar(QString::fromLatin1(sql)).toText().trimmed(); };
         QCOMPARE(value("SELECT deskno FROM toutp"), moved ? QStringLiteral("B7") : QStringLiteral("A3"));
-        QCOMPARE(value("SELECT ttime3 FROM tstable WHERE areano = 'A'"), moved ? QString() : QStringLiteral("11:30"));
-        QCOMPARE(value("SELECT tmqty3 FROM tstable WHERE areano = 'A'"), moved ? QStringLiteral("0") : QStringLiteral("4"));
+        QCOMPARE(value("SELECT ttime3 FROM tstable WHERE areano = 'A'"),
+            moved ? QString() : QStringLiteral("11:30"));
+        QCOMPARE(value("SELECT tmqty3 FROM tstable WHERE areano = 'A'"),
+            moved ? QStringLiteral("0") : QStringLiteral("4"));
         if (targetRow && target == 7) {
-            QCOMPARE(value("SELECT ttime7 FROM tstable WHERE areano = 'B'"), moved ? QStringLiteral("11:30") : QString());
-            QCOMPARE(s.scalar(QStringLiteral("SELECT tamo7 FROM tstable WHERE areano = 'B'")).toDouble(), moved ? 350.0 : 0.0);
+            QCOMPARE(value("SELECT ttime7 FROM tstable WHERE areano = 'B'"),
+                moved ? QStringLiteral("11:30") : QString());
+            QCOMPARE(s.scalar(QStringLiteral("SELECT tamo7 FROM tstable WHERE areano = 'B'")).toDouble(),
+                moved ? 350.0 : 0.0);
         }
         QCOMPARE(host.faces[3].frame, moved ? Frame::None : Frame::Pick);
         QCOMPARE(host.props[QStringLiteral("pcmdtype")].toInt(), 0);
@@ -512,15 +543,16 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("Chinese") << false
-                                 << QStringList{QStringLiteral("W本桌待結帳,無法執行換桌作業!"),
-                                                QStringLiteral("W本桌無點餐資料,不須執行換桌作業!"),
-                                                QStringLiteral("W本桌不是空桌,無法執行換桌作業,請重新點選"),
-                                                QStringLiteral("W本桌已選入,不必重覆選取")};
-        QTest::newRow("English") << true
-                                 << QStringList{QStringLiteral("WThe table待結帳,can not change table!"),
-                                                QStringLiteral("WThis table without order item,not required to perform change table!"),
-                                                QStringLiteral("WThis table not empty table,can not perform,please choice another"),
-                                                QStringLiteral("WThis table has been selected,do not have to repeat the selected")};
+                                 << QStringList { QStringLiteral("W本桌待結帳,無法執行換桌作業!"),
+                                        QStringLiteral("W本桌無點餐資料,不須執行換桌作業!"),
+                                        QStringLiteral("W本桌不是空桌,無法執行換桌作業,請重新點選"),
+                                        QStringLiteral("W本桌已選入,不必重覆選取") };
+        QTest::newRow("English")
+            << true
+            << QStringList { QStringLiteral("WThe table待結帳,can not change table!"),
+                   QStringLiteral("WThis table without order item,not required to perform change table!"),
+                   QStringLiteral("WThis table not empty table,can not perform,please choice another"),
+                   QStringLiteral("WThis table has been selected,do not have to repeat the selected") };
     }
     void areaRowRefusals()
     {
@@ -559,7 +591,7 @@ private slots:
         host_->props[QStringLiteral("ploginuser")] = true;
         host_->button(3, QStringLiteral("A3"));
         QVERIFY(areaRowTouch(*host_, 3));
-        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S請輸入正確的資訊")});
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("S請輸入正確的資訊") });
         QVERIFY(output4_.isEmpty());
         QVERIFY(host_->timer);
     }

@@ -45,7 +45,10 @@ class TableOpeningServerTest : public QObject
         f_->session->close(QStringLiteral("probe"));
         return v;
     }
-    int mark() { return int(serverValue(QStringLiteral("SELECT opmark FROM st_tstable WHERE tableno = 'A1'")).toInt()); }
+    int mark()
+    {
+        return int(serverValue(QStringLiteral("SELECT opmark FROM st_tstable WHERE tableno = 'A1'")).toInt());
+    }
     void makeTables()
     {
         for (const QString& sql : mapServerSql(MapData::PerTable))
@@ -61,11 +64,11 @@ private slots:
     {
         QString e;
         QVERIFY2(prepareServer(QStringLiteral("pos_tableopening_server"), QDir::tempPath(), &server_, &e),
-                 qPrintable(e));
+            qPrintable(e));
         kv::runtime::globals().clear();
         kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver),
-                                      kv::runtime::Scope::Global);
+        kv::runtime::globals().assign(
+            QStringLiteral("_xOdbcdriver"), Value::text(server_.driver), kv::runtime::Scope::Global);
         kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
         kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
         h_ = kv::runtime::getcnt(server_.server, server_.database);
@@ -108,11 +111,13 @@ private slots:
         QTest::addColumn<bool>("opened");
         QTest::addColumn<int>("after");
         QTest::newRow("armed, locked: unlocked and opened")
-            << true << 1 << QStringList{QStringLiteral("SA1用餐結帳鎖定已解鎖,目前可再加點餐!")} << true << 0;
+            << true << 1 << QStringList { QStringLiteral("SA1用餐結帳鎖定已解鎖,目前可再加點餐!") } << true
+            << 0;
         QTest::newRow("armed, unlocked: locked, not opened")
-            << true << 0 << QStringList{QStringLiteral("SA1用餐結帳鎖定,目前無法再加點餐!")} << false << 1;
+            << true << 0 << QStringList { QStringLiteral("SA1用餐結帳鎖定,目前無法再加點餐!") } << false << 1;
         QTest::newRow("not armed, locked: refused")
-            << false << 1 << QStringList{QStringLiteral("SA1目前此桌用餐結帳鎖定,無法加點餐!")} << false << 1;
+            << false << 1 << QStringList { QStringLiteral("SA1目前此桌用餐結帳鎖定,無法加點餐!") } << false
+            << 1;
         QTest::newRow("not armed, unlocked: opened") << false << 0 << QStringList() << true << 0;
     }
     void payLock()
@@ -122,9 +127,10 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(bool, opened);
         QFETCH(int, after);
-        exec(QStringLiteral("INSERT INTO st_tstable (areano, tableno, pkno, nowcond, intime, inpeople, paylock, opmark, "
-                            "opuser) VALUES ('A', 'A1', 1, '用餐中', '11:30', 4, ?, 0, '')"),
-             {Value::integer(paylock)});
+        exec(QStringLiteral(
+                 "INSERT INTO st_tstable (areano, tableno, pkno, nowcond, intime, inpeople, paylock, opmark, "
+                 "opuser) VALUES ('A', 'A1', 1, '用餐中', '11:30', 4, ?, 0, '')"),
+            { Value::integer(paylock) });
         host_->lockBox = armed ? QStringLiteral("鎖定處理") : QString();
         TableFace& face = host_->button(1, QStringLiteral("A1"));
         QVERIFY(tableTouch(*host_, 1));
@@ -147,7 +153,7 @@ private slots:
                             "VALUES ('A', 'A1', 1, 1, 'ST02', 0)"));
         host_->button(1, QStringLiteral("A1"));
         QVERIFY(tableTouch(*host_, 1));
-        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S目前此桌ST02已在點餐中")});
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("S目前此桌ST02已在點餐中") });
         QVERIFY(output4_.isEmpty());
         QCOMPARE(mark(), 1);
     }
@@ -158,11 +164,12 @@ private slots:
     {
         TableDef t = tstableTable();
         t.fields.erase(std::remove_if(t.fields.begin(), t.fields.end(),
-                                      [](const FieldDef& d) { return d.name == u"paylock"; }),
-                       t.fields.end());
+                           [](const FieldDef& d) { return d.name == u"paylock"; }),
+            t.fields.end());
         for (const QString& sql : serverTwinSql(t, QStringLiteral("st_")))
             exec(sql);
-        exec(QStringLiteral("INSERT INTO st_tstable (areano, tableno, pkno, opmark, opuser) VALUES ('A', 'A1', 1, 0, '')"));
+        exec(QStringLiteral(
+            "INSERT INTO st_tstable (areano, tableno, pkno, opmark, opuser) VALUES ('A', 'A1', 1, 0, '')"));
         // A table's columns do not change while a program runs: a fresh connection keeps no
         // statement prepared for the table before.
         auto& g = kv::runtime::globals();
@@ -184,7 +191,7 @@ private slots:
         host_->lockBox = QStringLiteral("鎖定處理");
         QVERIFY(tableTouch(*host_, 1));
         QCOMPARE(output4_.size(), 1);
-        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("W通道無法建立,請重新進入")});
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("W通道無法建立,請重新進入") });
         QVERIFY(host_->lockBox.isEmpty());
     }
 
@@ -194,7 +201,7 @@ private slots:
         exec(QStringLiteral("DROP TABLE st_tstable"));
         host_->button(1, QStringLiteral("A1"));
         QVERIFY(!tableTouch(*host_, 1));
-        QCOMPARE(f_->ui().messages(), QStringList{QStringLiteral("S無法建立通道,請重新進入系統")});
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("S無法建立通道,請重新進入系統") });
         QVERIFY(output4_.isEmpty());
         QVERIFY(!host_->timer);
     }
@@ -223,16 +230,17 @@ private slots:
             holder = station;
         if (unchecked)
             PosFixture::mark(QStringLiteral("0"), 186, QStringLiteral("!"));
-        exec(QStringLiteral("INSERT INTO ts_tstable (areano, usetime, ttime3, tmqty3, tamo3, tabcolor3, opuser3) "
-                            "VALUES ('A', 60, '11:30', 2, 120, 0, ?)"),
-             {Value::text(holder)});
+        exec(QStringLiteral(
+                 "INSERT INTO ts_tstable (areano, usetime, ttime3, tmqty3, tamo3, tabcolor3, opuser3) "
+                 "VALUES ('A', 60, '11:30', 2, 120, 0, ?)"),
+            { Value::text(holder) });
         TableFace& face = host_->button(3, QStringLiteral("A3"));
         QVERIFY(areaRowTouch(*host_, 3));
         QCOMPARE(output4_.size(), opened ? 1 : 0);
         QCOMPARE(f_->ui().messages(),
-                 opened ? QStringList() : QStringList{QStringLiteral("S目前此桌ST99已在點餐中")});
+            opened ? QStringList() : QStringList { QStringLiteral("S目前此桌ST99已在點餐中") });
         QCOMPARE(serverValue(QStringLiteral("SELECT opuser3 FROM ts_tstable")).toText().trimmed(),
-                 written ? station : holder);
+            written ? station : holder);
         QCOMPARE(face.guests, opened ? QStringLiteral("2人$120") : QStringLiteral("NT$10000"));
         QVERIFY(host_->timer);
     }
@@ -258,7 +266,8 @@ private slots:
             for (const QString& q : sql)
                 exec(q);
         }
-        exec(QStringLiteral("INSERT INTO ts_tstable (areano, usetime, ttime3, tmqty3, tamo3) VALUES ('A', 60, '11:30', 4, 350)"));
+        exec(QStringLiteral("INSERT INTO ts_tstable (areano, usetime, ttime3, tmqty3, tamo3) VALUES ('A', "
+                            "60, '11:30', 4, 350)"));
         exec(QStringLiteral("INSERT INTO ts_tstable (areano, usetime) VALUES ('B', 60)"));
         exec(QStringLiteral("INSERT INTO st_toutp (tradeno, deskno) VALUES ('T1', 'A3')"));
         host_->props[QStringLiteral("pcmdtype")] = 3;
@@ -268,14 +277,16 @@ private slots:
         QVERIFY(areaRowAction(*host_, 3));
         QVERIFY(areaRowAction(*host_, 7));
         QCOMPARE(f_->ui().messages(),
-                 (QStringList{QStringLiteral("Y確定換桌至B7?"),
-                              refused ? QStringLiteral("W通道無法建立,請重新進入") : QStringLiteral("S換桌完成!")}));
+            (QStringList { QStringLiteral("Y確定換桌至B7?"),
+                refused ? QStringLiteral("W通道無法建立,請重新進入") : QStringLiteral("S換桌完成!") }));
         QCOMPARE(serverValue(QStringLiteral("SELECT deskno FROM st_toutp")).toText().trimmed(),
-                 refused ? QStringLiteral("A3") : QStringLiteral("B7"));
-        QCOMPARE(serverValue(QStringLiteral("SELECT ttime3 FROM ts_tstable WHERE areano = 'A'")).toText().trimmed(),
-                 refused ? QStringLiteral("11:30") : QString());
+            refused ? QStringLiteral("A3") : QStringLiteral("B7"));
+        QCOMPARE(serverValue(QStringLiteral("SELECT ttime3 FROM ts_tstable WHERE areano = 'A'"))
+                     .toText()
+                     .trimmed(),
+            refused ? QStringLiteral("11:30") : QString());
         QCOMPARE(serverValue(QStringLiteral("SELECT tmqty7 FROM ts_tstable WHERE areano = 'B'")).toInt(),
-                 refused ? qint64(0) : qint64(4));
+            refused ? qint64(0) : qint64(4));
         QCOMPARE(host_->faces[3].frame, refused ? Frame::Pick : Frame::None);
         QCOMPARE(host_->props[QStringLiteral("pcmdtype")].toInt(), 0);
     }
