@@ -290,6 +290,32 @@ private slots:
         QCOMPARE(host_->faces[3].frame, refused ? Frame::Pick : Frame::None);
         QCOMPARE(host_->props[QStringLiteral("pcmdtype")].toInt(), 0);
     }
+
+    // A merge master opened on the server: its merged tables take its state in one write.
+    void boundTables()
+    {
+        exec(QStringLiteral(
+            "INSERT INTO st_tstable (areano, tableno, pkno, nowcond, intime, inpeople, Tamount, prncond, "
+            "tablebind, usetime, opmark, opuser, paylock) "
+            "VALUES ('A', 'A1', 1, '用餐中', '11:00', 6, 900, 1, 1, 120, 0, '', 0)"));
+        exec(QStringLiteral(
+            "INSERT INTO st_tstable (areano, tableno, pkno, tablebind, btableno, opmark, paylock) "
+            "VALUES ('A', 'A2', 2, 1, 'A1', 0, 0)"));
+        host_->button(1, QStringLiteral("A1")).width = 100;
+        TableFace& merged = host_->button(2, QStringLiteral("A2"));
+        QVERIFY(tableTouch(*host_, 1));
+        QCOMPARE(serverValue(QStringLiteral("SELECT nowcond FROM st_tstable WHERE tableno = 'A2'"))
+                     .toText()
+                     .trimmed(),
+            kDining);
+        QCOMPARE(
+            serverValue(QStringLiteral("SELECT Tamount FROM st_tstable WHERE tableno = 'A2'")).toDouble(),
+            900.0);
+        QCOMPARE(merged.guests, QStringLiteral("6人"));
+        QCOMPARE(merged.barWidth, 50.0);
+        QVERIFY(merged.printed);
+        QVERIFY(f_->ui().messages().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TableOpeningServerTest)
