@@ -14,6 +14,7 @@
 
 #include "platform/os/clock.h"
 
+#include <QDebug>
 #include <QGridLayout>
 #include <QTimer>
 
@@ -98,6 +99,8 @@ QWidget* PosHost::addTableMap(const QString& areano, const std::vector<tables::M
             b->face.guests = QStringLiteral("0人");
             b->onTouch = [this, pkno = r.pkno] { tables::areaRowTouch(*this, pkno); };
             b->refresh();
+            if (!tables::refreshAreaRowFace(*this, b->face))
+                qWarning().noquote() << "area-row map: status row of" << areano << "not read";
         }
     }
     return tablectn_;

@@ -670,6 +670,38 @@ std::optional<AreaStatus> readAreaStatus(kv::db::DataSession& s, bool server, co
     return a;
 }
 
+} // namespace
+
+bool refreshAreaRowFace(TableMapHost& host, TableFace& face)
+{
+    const MapSettings m = MapSettings::read();
+    const std::optional<AreaStatus> a
+        = readAreaStatus(host.mapSession(), host.mapProp(QStringLiteral("psqlquery")).toBool(),
+            host.mapProp(QStringLiteral("pnowareano")).toString(), face.ppkno);
+    if (!a)
+        return false;
+    if (!a->found)
+        return true;
+    const QString state = a->ttime.isEmpty() ? QString() : areaRowDining(m.english);
+    face.pnowcond = state;
+    face.state = state;
+    face.intime = a->ttime;
+    GuestsLook look = m.guests;
+    look.showAmount = true; // no setting switches it off here, and no surcharge is added
+    look.surcharge = 0;
+    face.guests = guestsText(a->tmqty, a->tamo, state, look);
+    face.colour = areaRowColour(a->ttime, a->tabcolor, host.stateColours());
+    if (!a->ttime.isEmpty()) {
+        const TimeBar bar = timeBar(a->ttime, kv::os::Clock::time(), face.width, a->usetime, 0, 0);
+        if (bar.applies)
+            face.barWidth = bar.width;
+    }
+    host.faceChanged(face.ppkno);
+    return true;
+}
+
+namespace {
+
 bool openAreaRowTable(TableMapHost& host, TableFace& face)
 {
     host.setTimer(false);
@@ -722,27 +754,9 @@ bool openAreaRowTable(TableMapHost& host, TableFace& face)
         { 5, 1, face.pnowtableno.trimmed(), hhmm(kv::os::Clock::time()), area.trimmed(), user,
             host.mapProp(QStringLiteral("paddmode")).toBool() });
     host.setMapProp(QStringLiteral("paddmode"), false);
-    const std::optional<AreaStatus> a = readAreaStatus(s, server, area, face.ppkno);
-    if (!a) {
+    if (!refreshAreaRowFace(host, face)) {
         msgbox(serverQueryFailure());
         return false;
-    }
-    if (a->found) {
-        const QString state = a->ttime.isEmpty() ? QString() : areaRowDining(m.english);
-        face.pnowcond = state;
-        face.state = state;
-        face.intime = a->ttime;
-        GuestsLook look = m.guests;
-        look.showAmount = true; // no setting switches it off here, and no surcharge is added
-        look.surcharge = 0;
-        face.guests = guestsText(a->tmqty, a->tamo, state, look);
-        face.colour = areaRowColour(a->ttime, a->tabcolor, host.stateColours());
-        if (!a->ttime.isEmpty()) {
-            const TimeBar bar = timeBar(a->ttime, kv::os::Clock::time(), face.width, a->usetime, 0, 0);
-            if (bar.applies)
-                face.barWidth = bar.width;
-        }
-        host.faceChanged(face.ppkno);
     }
     host.setTimer(true);
     return true;

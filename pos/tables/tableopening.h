@@ -166,6 +166,9 @@ QString serverQueryFailure();
 bool tableTouch(TableMapHost& host, int pkno);
 // The touch on an area-row button's `execbtn`.
 bool areaRowTouch(TableMapHost& host, int pkno);
+// An area-row face from its area's status row (state, arrival, guests, colour, bar); a missing
+// row or column group changes nothing. False when the read failed.
+bool refreshAreaRowFace(TableMapHost& host, TableFace& face);
 // The area-row map's own clear pick (command 1) and move (command 3), with their English
 // texts; the move is one transaction that reads both status rows first. For the host's table
 // actions to call on an area-row button; false when a server query failed.
