@@ -45,6 +45,15 @@ void declareMapVariables()
             g.assign(QString::fromLatin1(name), Value::text(word), kv::runtime::Scope::Global);
 }
 
+// A button leaves the map at once (no longer found by its name, not shown) and is deleted
+// once the event that removed it is done.
+void retire(QWidget* w)
+{
+    w->setObjectName(QString());
+    w->hide();
+    w->deleteLater();
+}
+
 int colourOf(const char* name)
 {
     return int(kv::runtime::globals().value(QString::fromLatin1(name)).toInt());
@@ -79,9 +88,10 @@ QWidget* PosHost::addTableMap(const QString& areano, const std::vector<tables::M
         if (auto* grid = qobject_cast<QGridLayout*>(f->layout()))
             grid->addWidget(tablectn_, grid->rowCount(), 0, 1, 4);
     }
-    // A map shows one area: the buttons of the last one go.
+    // A map shows one area: the buttons of the last one go, later, since the touch that lays
+    // the map out anew may still run in one of them.
     for (QWidget* old : tablectn_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        delete old;
+        retire(old);
     const tables::MapSettings m = tables::MapSettings::read();
     const tables::StateColours c = stateColours();
     const QTime now = kv::os::Clock::time();
@@ -181,7 +191,8 @@ bool PosHost::removeTableFace(int pkno)
     QWidget* b = tableButton(pkno);
     if (!b)
         b = areaTableButton(pkno);
-    delete b;
+    if (b)
+        retire(b);
     return b != nullptr;
 }
 

@@ -493,8 +493,10 @@ QString hhmm(const QTime& t)
 }
 
 // Opening a table (order mode, command 0).
-bool openTable(TableMapHost& host, TableFace& face)
+bool openTable(TableMapHost& host, TableFace& touched)
 {
+    const int pkno = touched.ppkno;
+    TableFace& face = touched; // until the order form: the host may rebuild its map meanwhile
     host.setTimer(false);
     host.setMapProp(QStringLiteral("poldpkno"), 0);
     if (face.pnowcond.trimmed() == kReserved) {
@@ -600,10 +602,16 @@ bool openTable(TableMapHost& host, TableFace& face)
         return false;
     }
     const QTime now = kv::os::Clock::time();
-    refreshFace(face, after, now, m, host.stateColours());
-    host.faceChanged(face.ppkno);
+    // The button is found again: the order form may have laid the map out anew.
+    TableFace* shown = host.tableFace(pkno);
+    if (!shown) {
+        host.setTimer(true);
+        return true;
+    }
+    refreshFace(*shown, after, now, m, host.stateColours());
+    host.faceChanged(pkno);
     if (after.found && !after.intime.isEmpty() && after.tablebind == 1)
-        if (!updateBoundTables(host, server, area, after, face, now, m)) {
+        if (!updateBoundTables(host, server, area, after, *shown, now, m)) {
             msgbox(serverQueryFailure());
             return false;
         }

@@ -168,6 +168,21 @@ private slots:
         QCOMPARE(host.addTableFace(21), added);
         QVERIFY(host.removeTableFace(21));
         QVERIFY(!host.tableButton(21) && !host.removeTableFace(21));
+        // An order form that lays the map out anew while the touch waits: the touch paints
+        // the new button, and the old one goes once its click is done.
+        host.setFormProp(QStringLiteral("pcmdtype"), 0);
+        PosHost::registerDialog(QStringLiteral("output4"), [&](const QVariantList&) {
+            QString e2;
+            map_->exec(QStringLiteral("UPDATE tstable SET nowcond = '待結帳' WHERE tableno = 'A2'"), {}, &e2);
+            host.addTableMap(QStringLiteral("A"), rows); // the stand-in's map, with the rows as before
+            return QVariant();
+        });
+        QPointer<tablebtn> old = host.tableButton(2);
+        touch(old->surface());
+        QVERIFY(host.tableButton(2) && host.tableButton(2) != old);
+        QCOMPARE(host.tableButton(2)->box(QStringLiteral("tbnowcond"))->text(), QStringLiteral("待結帳"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(old.isNull());
     }
 
     // The area-row button's own click greens its state box on a paid table only.
