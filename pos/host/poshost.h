@@ -160,8 +160,9 @@ public:
     QTimer* timer1() const { return timer1_; }
     tablebtn* tableButton(int pkno) const;
     kvtablebtn* areaTableButton(int pkno) const;
-    // The table actions (commands 1-6) of a touched button; the map's owner sets it. Its
-    // arguments: this host, the touched `pkno`, and whether the button is an area-row one.
+    // The table actions (commands 1-6) of a touched button: TableActions over the map's faces
+    // unless the map's owner sets its own. Its arguments: this host, the touched `pkno`, and
+    // whether the button is an area-row one.
     std::function<bool(PosHost&, int pkno, bool areaRow)> runTableAction;
     QString screenProgram; // the second customer screen's program, a file of the working folder
 

@@ -3,6 +3,7 @@
 #include "pos/host/poshost.h"
 
 #include "pos/sale/salelines.h"
+#include "pos/tables/tableactions.h"
 #include "pos/views/areatablebutton.h"
 #include "pos/views/tablebutton.h"
 
@@ -200,8 +201,7 @@ bool PosHost::tableAction(int pkno, bool areaRow)
 {
     if (runTableAction)
         return runTableAction(*this, pkno, areaRow);
-    // Without the host's own actions the area-row map still picks and moves.
-    return areaRow ? tables::areaRowAction(*this, pkno) : true;
+    return areaRow ? tables::areaRowAction(*this, pkno) : tables::tableMapAction(*this, pkno);
 }
 
 tables::StateColours PosHost::stateColours() const

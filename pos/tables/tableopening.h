@@ -169,10 +169,6 @@ bool areaRowTouch(TableMapHost& host, int pkno);
 // An area-row face from its area's status row (state, arrival, guests, colour, bar); a missing
 // row or column group changes nothing. False when the read failed.
 bool refreshAreaRowFace(TableMapHost& host, TableFace& face);
-// The area-row map's own clear pick (command 1) and move (command 3), with their English
-// texts; the move is one transaction that reads both status rows first. For the host's table
-// actions to call on an area-row button; false when a server query failed.
-bool areaRowAction(TableMapHost& host, int pkno);
 // The area-row button's own click (outside its controls): its state box green on "已結帳".
 void areaRowOwnClick(TableFace& face);
 

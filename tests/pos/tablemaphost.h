@@ -1,6 +1,7 @@
 // tests/pos/tablemaphost.h: the table map's host as plain values, for the touches' tests: the
 // form-set properties, timer1, stextbox1, the layout boxes and the buttons' faces by pkno.
 #pragma once
+#include "pos/tables/tableactions.h"
 #include "pos/tables/tableopening.h"
 
 #include "platform/db/session.h"

@@ -236,6 +236,24 @@ private slots:
         QCOMPARE(int(field(QStringLiteral("A1"), QStringLiteral("opmark")).toInt()), 0);
     }
 
+    // A mark that cannot be written opens nothing: without it a second station could open the
+    // same order. The record is left as it was.
+    void failedMarkWriteOpensNothing()
+    {
+        QVERIFY(
+            s_->exec(QStringLiteral("INSERT INTO psusermark (logno, salesno) VALUES ('amy', 'S01')")) == 1);
+        table(QStringLiteral("A1"), 1, dining());
+        QVERIFY(s_->exec(QStringLiteral("CREATE TRIGGER nomark BEFORE UPDATE OF opmark ON tstable "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk gone'); END"))
+            >= 0);
+        host_->button(1, QStringLiteral("A1"));
+        QVERIFY(tableTouch(*host_, 1));
+        QVERIFY(output4_.isEmpty());
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("W通道無法建立,請重新進入") });
+        QCOMPARE(int(field(QStringLiteral("A1"), QStringLiteral("opmark")).toInt()), 0);
+        QVERIFY(host_->timer);
+    }
+
     // Layout mode: the frame moves from the table framed before, the host's boxes take the
     // layout view's row, the timer is left alone; a paid table refuses here too.
     void layoutSelection()
