@@ -9,6 +9,7 @@
 #include "tests/pos/tablemaptables.h"
 
 #include "framework/formset.h"
+#include "platform/db/cursor.h"
 #include "framework/stextbox.h"
 
 #include <QTimer>
@@ -183,6 +184,79 @@ private slots:
         QCOMPARE(host.tableButton(2)->box(QStringLiteral("tbnowcond"))->text(), QStringLiteral("待結帳"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
+    }
+
+    // The actions run on the map's own buttons: a move frames its source and clears it once
+    // done; a split adds its sub-tables' buttons with the split face, the undo removes them.
+    void actionsOnTheMap()
+    {
+        QString e;
+        for (int n : { 1, 2 })
+            QCOMPARE(map_->exec(QStringLiteral("INSERT INTO tstable (areano, tableno, pkno, line_no, tbleft, tbtop, "
+                                               "tbwidth, tbHeight, tablename, nowcond, intime, inpeople) "
+                                               "VALUES ('A', ?, ?, ?, ?, 10, 90, 70, '', ?, ?, 2)"),
+                         { Value::text(QStringLiteral("A%1").arg(n)), Value::integer(n), Value::number(n, 1),
+                             Value::number(100 * n, 4),
+                             Value::text(n == 1 ? QStringLiteral("用餐中") : QString()),
+                             Value::text(n == 1 ? QStringLiteral("11:00") : QString()) },
+                         &e),
+                qint64(1));
+        QCOMPARE(map_->exec(QStringLiteral("INSERT INTO toutp (tradeno, deskno) VALUES ('T1', 'A1')")), qint64(1));
+        QCOMPARE(map_->exec(QStringLiteral("INSERT INTO tsarea (areano, imaxno) VALUES ('A', 20)")), qint64(1));
+        PosHost host;
+        std::vector<tables::MapRow> rows;
+        QVERIFY(tables::readAreaRows(*map_, false, QStringLiteral("A"), &rows));
+        host.addTableMap(QStringLiteral("A"), rows);
+        host.form1()->show();
+
+        host.setFormProp(QStringLiteral("pcmdtype"), 3);
+        touch(host.tableButton(1)->surface());
+        QCOMPARE(host.tableButton(1)->face.frame, Frame::Pick);
+        f_->ui().answer({ 6 });
+        touch(host.tableButton(2)->surface());
+        QCOMPARE(f_->ui().messages(),
+            (QStringList { QStringLiteral("Y確定換桌至A2?"), QStringLiteral("S換桌完成!") }));
+        QCOMPARE(host.tableButton(1)->face.frame, Frame::None);
+        QCOMPARE(map_->scalar(QStringLiteral("SELECT deskno FROM toutp")).toText().trimmed(), QStringLiteral("A2"));
+        QCOMPARE(host.prop(QStringLiteral("pcmdtype")).toInt(), 0);
+        QVERIFY(host.timer1()->isActive());
+
+        // A2 now dines: split it into A2 and A2-1 beside it.
+        PosHost::registerDialog(QStringLiteral("sptable"), [&](const QVariantList& args) {
+            kv::db::Cursor* work = map_->cursor(args.value(4).toString()); // the split editor's stand-in
+            for (const auto& [no, left] : { std::pair { "A2", 0 }, { "A2-1", 100 } }) {
+                work->appendBlank();
+                work->replace(QStringLiteral("tableno"), Value::text(QString::fromLatin1(no)));
+                work->replace(QStringLiteral("tbleft"), Value::number(left, 4));
+                work->replace(QStringLiteral("tbwidth"), Value::number(60, 4));
+                work->replace(QStringLiteral("tbHeight"), Value::number(50, 4));
+                work->replace(QStringLiteral("usetime"), Value::integer(90));
+            }
+            return QVariant();
+        });
+        host.setFormProp(QStringLiteral("pcmdtype"), 4);
+        touch(host.tableButton(2)->surface());
+        QCOMPARE(f_->ui().messages().last(), QStringLiteral("WA2拆桌作業完成!"));
+        tablebtn* sub = host.tableButton(21);
+        QVERIFY(sub && sub->isVisible());
+        QCOMPARE(sub->face.pnowtableno, QStringLiteral("A2-1"));
+        QCOMPARE(sub->face.ptablebind, 2);
+        QCOMPARE(sub->geometry(), QRect(100, 0, 60, 50));
+        QCOMPARE(host.tableButton(2)->face.ptablebind, 2);
+
+        // Paid and cleared: no dining member and no open order, so the undo may run.
+        map_->exec(QStringLiteral("UPDATE tstable SET nowcond = '' WHERE tableno = 'A2'"), {}, &e);
+        map_->exec(QStringLiteral("DELETE FROM toutp"), {}, &e);
+        host.tableButton(2)->face.pnowcond.clear();
+        host.tableButton(2)->face.state.clear();
+        host.setFormProp(QStringLiteral("pcmdtype"), 4);
+        f_->ui().answer({ 6 });
+        touch(host.tableButton(2)->surface());
+        QCOMPARE(f_->ui().messages().last(), QStringLiteral("S桌位併桌已取消完成!"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!host.tableButton(21));
+        QCOMPARE(host.tableButton(2)->face.ptablebind, 0);
+        QCOMPARE(host.tableButton(2)->geometry(), QRect(200, 10, 90, 70));
     }
 
     // The area-row button's own click greens its state box on a paid table only.
