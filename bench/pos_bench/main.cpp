@@ -25,6 +25,7 @@
 #include "bench/pos_bench/goodsline.h"
 #include "bench/pos_bench/lighttaste.h"
 #include "bench/pos_bench/ordering.h"
+#include "bench/pos_bench/tables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,5 +164,7 @@ int main(int argc, char** argv)
         return rc;
     if (const int rc = benchOrderingPages())
         return rc;
-    return benchLightTaste();
+    if (const int rc = benchLightTaste())
+        return rc;
+    return benchTableMap();
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "pos/host/salehost.h"
 #include "pos/ordering/choicebuttons.h"
+#include "pos/tables/tableopening.h"
 
 #include "framework/stdforms.h"
 
@@ -14,6 +15,7 @@
 
 class QLabel;
 class QTableView;
+class QTimer;
 
 namespace kv::framework {
 class CursorTableModel;
@@ -28,6 +30,8 @@ class LightTastePageView;
 class LightScreenView;
 class OrderingScreenView;
 class SerialPortControl;
+class kvtablebtn;
+class tablebtn;
 
 // A hook shape of the host's form (`shape7`, `shape9`, `shape48`): a touch or a tile runs its
 // Click, which does what the host window gives it.
@@ -62,7 +66,7 @@ protected:
 // The ordering screen adds its button pages (addOrderingScreen): the containers `menuctn`,
 // `kindctn` and `goodctn` as page data the page logic fills, drawn on form1 by their widgets;
 // a goods button's touch is the goods-button engine with the ordering promotions.
-class PosHost : public kv::framework::stdforms, public SaleHost, public ChoiceHost
+class PosHost : public kv::framework::stdforms, public SaleHost, public ChoiceHost, public tables::TableMapHost
 {
     Q_OBJECT
     Q_PROPERTY(bool pshowpic MEMBER pshowpic)
@@ -142,7 +146,46 @@ public:
     ButtonPage* pageContainer(const QString& name) override;
     void redraw(const QStringList& containers = {}) override;
 
+    // --- the table map (poshosttables.cpp) -------------------------------------------------
+    // The map's form-set properties (`pcmdtype`, `ppklist`, `poldpkno`, `poldtableno`,
+    // `poldtradeno`, `paddtableno`, `paddtablepk`, `pnowareano`, `paddmode`, `paddlock`,
+    // `pprepkno`, `ptablesize`, `ptablemove`), the container `tablectn` and `timer1` on form1,
+    // the colour variables and the kind words, each declared once; then one button per row:
+    // `tablebtn` for the per-table map, `kvtablebtn` for the area-row map, named `Tablebtn` +
+    // pkno. `rows` give place, looks and state (the area-row map: place and looks only).
+    enum class MapKind { PerTable, AreaRow };
+    QWidget* addTableMap(const QString& areano, const std::vector<tables::MapRow>& rows,
+                         MapKind kind = MapKind::PerTable);
+    QWidget* tableContainer() const { return tablectn_; }
+    QTimer* timer1() const { return timer1_; }
+    tablebtn* tableButton(int pkno) const;
+    kvtablebtn* areaTableButton(int pkno) const;
+    // The table actions (commands 1-6) of a touched button: TableActions over the map's faces
+    // unless the map's owner sets its own. Its arguments: this host, the touched `pkno`, and
+    // whether the button is an area-row one.
+    std::function<bool(PosHost&, int pkno, bool areaRow)> runTableAction;
+    QString screenProgram; // the second customer screen's program, a file of the working folder
+
+    // TableMapHost
+    kv::db::DataSession& mapSession() override { return session(); }
+    QVariant mapProp(const QString& name) const override { return prop(name); }
+    void setMapProp(const QString& name, const QVariant& value) override { setFormProp(name, value); }
+    void setTimer(bool on) override;
+    QString lockBoxText() const override;
+    void setLockBoxText(const QString& text) override;
+    void setLayoutBox(int number, const kv::db::Value& value) override;
+    tables::TableFace* tableFace(int pkno) override;
+    void faceChanged(int pkno) override;
+    tables::TableFace* addTableFace(int pkno) override;
+    bool removeTableFace(int pkno) override;
+    bool tableAction(int pkno, bool areaRow) override;
+    tables::StateColours stateColours() const override;
+    QString secondScreenProgram() const override { return screenProgram; }
+
 private:
+    QWidget* tablectn_ = nullptr;
+    QTimer* timer1_ = nullptr;
+
     QWidget* valueWidget(const QString& name) const;
     QTableView* grid_ = nullptr;
     kv::framework::CursorTableModel* model_ = nullptr;

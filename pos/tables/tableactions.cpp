@@ -13,6 +13,7 @@
 #include "platform/db/cursor.h"
 #include "platform/db/odbc.h"
 #include "platform/db/session.h"
+#include "platform/os/clock.h"
 #include "platform/os/pathmap.h"
 
 #include <QDebug>
@@ -33,9 +34,9 @@ bool asked(const QString& question) { return msgbox(question) == 6; }
 
 } // namespace
 
-TableMapHost::~TableMapHost() = default;
+TableActionHost::~TableActionHost() = default;
 
-TableActions::TableActions(TableMapHost& host) : host_(host) {}
+TableActions::TableActions(TableActionHost& host) : host_(host) {}
 
 int TableActions::command() const { return host_.mapProp(QStringLiteral("pcmdtype")).toInt(); }
 QString TableActions::area() const { return host_.mapProp(QStringLiteral("pnowareano")).toString().trimmed(); }
@@ -221,7 +222,7 @@ bool TableActions::undo(const TableRow& mother)
         return true;
     }
     // The plain face from the record as read before the undo: the mother's own place.
-    TableFace face;
+    ActionFace face;
     face.pkno = mother.pkno;
     face.tableno = mother.tableno.trimmed();
     face.tablename = mother.tablename.trimmed();
@@ -328,7 +329,7 @@ bool TableActions::splitNew(const TableRow& mother)
     const bool compact = kv::runtime::getNmark(QStringLiteral("7"), 350, 1) == QLatin1String("0");
     size_t n = 0;
     for (const WorkRow& w : rows) {
-        TableFace face;
+        ActionFace face;
         face.split = true;
         face.compact = compact;
         face.tableno = w.split.tableno;
@@ -474,6 +475,112 @@ bool TableActions::areaRowMove(const TouchedTable& t)
     host_.setMapProp(QStringLiteral("poldtradeno"), QString());
     endCommand();
     return true;
+}
+
+namespace {
+
+// TableActions over the map's faces.
+class FaceActionHost : public TableActionHost
+{
+public:
+    FaceActionHost(TableMapHost& map, bool areaRow) : map_(map), areaRow_(areaRow) {}
+
+    kv::db::DataSession& mapSession() override { return map_.mapSession(); }
+    QVariant mapProp(const QString& name) const override { return map_.mapProp(name); }
+    void setMapProp(const QString& name, const QVariant& value) override { map_.setMapProp(name, value); }
+    void setTimer(bool on) override { map_.setTimer(on); }
+    bool hasButton(int pkno) const override { return map_.tableFace(pkno) != nullptr; }
+    void setFrame(int pkno, Frame frame) override
+    {
+        if (TableFace* f = map_.tableFace(pkno)) {
+            f->frame = frame;
+            map_.faceChanged(pkno);
+        }
+    }
+    void clearMoveSource(int pkno) override
+    {
+        TableFace* f = map_.tableFace(pkno);
+        if (!f)
+            return;
+        f->frame = Frame::None;
+        f->barWidth = 0;
+        f->light1 = f->light2 = false;
+        if (areaRow_)
+            f->pnowcond.clear();
+        map_.faceChanged(pkno);
+    }
+    void addButton(const ActionFace& face) override
+    {
+        if (TableFace* f = map_.addTableFace(face.pkno))
+            paint(*f, face);
+    }
+    void setFace(const ActionFace& face) override
+    {
+        if (TableFace* f = map_.tableFace(face.pkno))
+            paint(*f, face);
+    }
+    void removeButton(int pkno) override { map_.removeTableFace(pkno); }
+
+private:
+    void paint(TableFace& f, const ActionFace& face)
+    {
+        MapSettings m = MapSettings::read();
+        m.compactSplit = face.compact;
+        MapRow place;
+        place.found = true;
+        place.pkno = face.pkno;
+        place.tableno = face.tableno;
+        place.tablename = face.tablename;
+        place.top = face.top;
+        place.left = face.left;
+        place.width = face.width;
+        place.height = face.height;
+        place.tbtype = face.tbtype;
+        place.tbcolor = face.tbcolor;
+        place.tbfont = face.tbfont;
+        place.usetime = face.usetime;
+        if (face.split) {
+            MapRow mother = place;
+            place.usetime = face.barUsetime;
+            place.prncond = face.prncond;
+            splitFace(f, place, mother, face.state, face.intime, face.guests, face.amount,
+                      kv::os::Clock::time(), m, map_.stateColours());
+        } else {
+            plainFace(f, place, m, map_.stateColours());
+        }
+        map_.faceChanged(face.pkno);
+    }
+
+    TableMapHost& map_;
+    bool areaRow_;
+};
+
+std::optional<TouchedTable> touched(TableMapHost& host, int pkno)
+{
+    const TableFace* f = host.tableFace(pkno);
+    if (!f)
+        return std::nullopt;
+    return TouchedTable{pkno, f->pnowtableno, f->pnowcond, f->ptablebind};
+}
+
+} // namespace
+
+bool tableMapAction(TableMapHost& host, int pkno)
+{
+    const std::optional<TouchedTable> t = touched(host, pkno);
+    if (!t)
+        return false;
+    FaceActionHost actions(host, false);
+    return TableActions(actions).click(*t);
+}
+
+bool areaRowAction(TableMapHost& host, int pkno)
+{
+    const std::optional<TouchedTable> t = touched(host, pkno);
+    if (!t)
+        return false;
+    FaceActionHost actions(host, true);
+    return TableActions(actions).areaRowClick(*t);
 }
 
 } // namespace kv::pos::tables

@@ -3,8 +3,9 @@
 // 5 merge, 6 merge-checkout), on the per-table map and on the area-row map (only 1 and 3 act
 // there). The logic of the touch: it reads and writes the records through tablestore, asks and
 // tells through msgbox, opens the split editor `sptable` as a host dialog, and changes the map
-// only through TableMapHost, which the map window implements over its buttons.
+// only through TableActionHost, which the map window implements over its buttons.
 #pragma once
+#include "pos/tables/tableopening.h"
 #include "pos/tables/tablestore.h"
 
 #include <QString>
@@ -16,12 +17,9 @@ class DataSession;
 
 namespace kv::pos::tables {
 
-// The border of a button's `execbtn`.
-enum class Frame { None, Layout, Pick, Member };
-
 // A button's face set-up after a split or its undo: the split face of a family member, or the
 // plain face of a mother whose split was undone.
-struct TableFace
+struct ActionFace
 {
     bool split = false;
     bool compact = false; // split face with position 350 of `_xSysmark7` at "0"
@@ -44,10 +42,10 @@ struct TableFace
 // `poldpkno`, `poldtableno`, `poldtradeno`, `paddtableno`, `paddtablepk`, `pnowareano` and
 // `psqlquery` (true: the server twins). Buttons are `Tablebtn` followed by the table's `pkno`
 // in `tablectn`, named here by that `pkno`.
-class TableMapHost
+class TableActionHost
 {
 public:
-    virtual ~TableMapHost();
+    virtual ~TableActionHost();
     virtual kv::db::DataSession& mapSession() = 0;
     virtual QVariant mapProp(const QString& name) const = 0;
     virtual void setMapProp(const QString& name, const QVariant& value) = 0;
@@ -57,8 +55,8 @@ public:
     // The move source's button once the move is done: frame none, time bar width 0, its lights
     // hidden (the area-row button: `pnowcond` empty); its other texts wait for the next drawing.
     virtual void clearMoveSource(int pkno) = 0;
-    virtual void addButton(const TableFace& face) = 0;  // a new button in `tablectn`
-    virtual void setFace(const TableFace& face) = 0;    // the face set-up on a button it holds
+    virtual void addButton(const ActionFace& face) = 0;  // a new button in `tablectn`
+    virtual void setFace(const ActionFace& face) = 0;    // the face set-up on a button it holds
     virtual void removeButton(int pkno) = 0;            // only called for a button it holds
 };
 
@@ -74,7 +72,7 @@ struct TouchedTable
 class TableActions
 {
 public:
-    explicit TableActions(TableMapHost& host);
+    explicit TableActions(TableActionHost& host);
 
     // A touch on a per-table button in order mode while `pcmdtype` is not 0. It begins with the
     // paid-table refusal and switches `timer1` off, so the button calls nothing before it.
@@ -102,7 +100,14 @@ private:
     bool areaRowClearPick(const TouchedTable& t);
     bool areaRowMove(const TouchedTable& t);
 
-    TableMapHost& host_;
+    TableActionHost& host_;
 };
+
+// The actions on the map window's own host (the TableMapHost of the buttons' faces): the
+// touched table taken from its face, frames, the move source and the split family's buttons
+// set on the faces the map paints. For a per-table button and an area-row button; false as
+// TableActions says, or when the map holds no button `pkno`.
+bool tableMapAction(TableMapHost& host, int pkno);
+bool areaRowAction(TableMapHost& host, int pkno);
 
 } // namespace kv::pos::tables

@@ -147,7 +147,7 @@ inline bool makeMapDatabase(const QString& folder, MapData kind, QString* error,
 }
 
 // --- the map window as the table actions see it: properties, timer and buttons as values ---
-class TestMapHost : public kv::pos::tables::TableMapHost
+class TestMapHost : public kv::pos::tables::TableActionHost
 {
 public:
     explicit TestMapHost(kv::db::DataSession& s) : s_(s)
@@ -165,12 +165,12 @@ public:
     bool hasButton(int pkno) const override { return buttons.contains(pkno); }
     void setFrame(int pkno, kv::pos::tables::Frame frame) override { frames[pkno] = frame; }
     void clearMoveSource(int pkno) override { cleared << pkno; frames[pkno] = kv::pos::tables::Frame::None; }
-    void addButton(const kv::pos::tables::TableFace& face) override
+    void addButton(const kv::pos::tables::ActionFace& face) override
     {
         buttons << face.pkno;
         faces[face.pkno] = face;
     }
-    void setFace(const kv::pos::tables::TableFace& face) override { faces[face.pkno] = face; }
+    void setFace(const kv::pos::tables::ActionFace& face) override { faces[face.pkno] = face; }
     void removeButton(int pkno) override { buttons.remove(pkno); }
 
     int command() const { return props.value(QStringLiteral("pcmdtype")).toInt(); }
@@ -179,7 +179,7 @@ public:
     bool timer = true;
     QSet<int> buttons;
     QHash<int, kv::pos::tables::Frame> frames;
-    QHash<int, kv::pos::tables::TableFace> faces;
+    QHash<int, kv::pos::tables::ActionFace> faces;
     QList<int> cleared;
 
 private:
