@@ -1,6 +1,7 @@
 // pos/tables/tableopening.cpp
 #include "pos/tables/tableopening.h"
 
+#include "pos/tables/mapdb.h"
 #include "pos/tables/tablestore.h"
 
 #include "pos/display/screenstart.h"
@@ -15,7 +16,6 @@
 #include "runtime/systemservices.h"
 
 #include "platform/db/cursor.h"
-#include "platform/db/odbc.h"
 #include "platform/db/session.h"
 #include "platform/os/clock.h"
 #include "platform/os/machine.h"
@@ -42,74 +42,32 @@ int settingNumber(const QString& suffix, int pos, int len)
     return int(kv::db::textToNumber(kv::runtime::getNmark(suffix, pos, len)));
 }
 
-// The rows of one statement of the map's fixed SQL, from the session or the server.
-struct MapRows
+// One read of the map's fixed SQL; a refused one is logged and the caller says its message.
+bool queryMap(kv::db::DataSession& s, bool server, const QString& sql, const std::vector<Value>& params,
+    std::vector<SourceRow>* rows, QStringList* columns = nullptr)
 {
-    struct Row
-    {
-        QStringList names;
-        std::vector<Value> values;
-        Value value(const QString& name) const
-        {
-            const qsizetype i = names.indexOf(name.toLower());
-            return i < 0 ? Value() : values[size_t(i)];
-        }
-        bool has(const QString& name) const { return names.contains(name.toLower()); }
-    };
-    std::vector<Row> rows;
-};
-
-bool queryMap(
-    kv::db::DataSession& s, bool server, const QString& sql, const std::vector<Value>& params, MapRows* out)
-{
-    out->rows.clear();
-    const QString before = s.selectedAlias();
-    const QString alias = QStringLiteral("tmmap");
-    kv::db::Cursor* c = nullptr;
     QString e;
-    if (server) {
-        kv::db::odbc::Connection* conn = kv::db::odbc::connection(kv::runtime::connectionHandle());
-        if (!conn || conn->run(sql, params, s, alias, &c, &e) != kv::db::odbc::Connection::Outcome::Result)
-            c = nullptr;
-    } else {
-        c = s.query(sql, params, alias, &e);
-    }
-    if (!c) {
-        qWarning().noquote() << "table map query refused:" << e << sql;
-        return false;
-    }
-    for (bool more = c->goTop() && !c->eof(); more; more = c->skip() && !c->eof()) {
-        MapRows::Row r;
-        for (int i = 0; i < c->fieldCount(); ++i) {
-            r.names << c->fieldDef(i).name.toLower();
-            r.values.push_back(c->field(i));
-        }
-        out->rows.push_back(std::move(r));
-    }
-    s.close(alias);
-    if (!before.isEmpty() && s.used(before))
-        s.select(before);
-    return true;
+    if (MapDb(s, server).rows(sql, params, rows, &e, columns))
+        return true;
+    qWarning().noquote() << "table map query refused:" << e;
+    return false;
+}
+
+void sayWriteFailed()
+{
+    msgbox(kv::runtime::localText(QStringLiteral("W通道無法建立,請重新進入"),
+        QStringLiteral("WConnection can not be established, please re-enter the")));
 }
 
 // One write; on the server a refused one gives sqlrun's message. The changed rows, or -1.
 qint64 writeMap(kv::db::DataSession& s, bool server, const QString& sql, const std::vector<Value>& params)
 {
     QString e;
-    qint64 n = -1;
-    if (server) {
-        kv::db::odbc::Connection* conn = kv::db::odbc::connection(kv::runtime::connectionHandle());
-        n = conn ? conn->exec(sql, params, &e) : -1;
-    } else {
-        n = s.exec(sql, params, &e);
-        if (!e.isEmpty())
-            n = -1;
-    }
+    const qint64 n = MapDb(s, server).exec(sql, params, &e);
     if (n < 0) {
-        qWarning().noquote() << "table map write refused:" << e << sql;
+        qWarning().noquote() << "table map write refused:" << e;
         if (server)
-            msgbox(kv::runtime::localText(QStringLiteral("W通道無法建立,請重新進入"),
-                QStringLiteral("WConnection can not be established, please re-enter the")));
+            sayWriteFailed();
     }
     return n;
 }
@@ -119,7 +77,7 @@ QString table(const char* local, const char* remote, bool server)
     return QString::fromLatin1(server ? remote : local);
 }
 
-MapRow toMapRow(const MapRows::Row& r)
+MapRow toMapRow(const SourceRow& r)
 {
     MapRow m;
     m.found = true;
@@ -317,28 +275,28 @@ bool readMapRow(
     kv::db::DataSession& s, bool server, const QString& areano, const QString& tableno, MapRow* row)
 {
     *row = MapRow();
-    MapRows r;
+    std::vector<SourceRow> r;
     // Every column: a server table may lack `paylock`, which then reads 0.
     if (!queryMap(s, server,
             QStringLiteral("SELECT * FROM ") + table("tstable", "st_tstable", server) + kByNumber,
             { Value::text(areano), Value::text(tableno) }, &r))
         return false;
-    if (!r.rows.empty())
-        *row = toMapRow(r.rows.front());
+    if (!r.empty())
+        *row = toMapRow(r.front());
     return true;
 }
 
 bool readAreaRows(kv::db::DataSession& s, bool server, const QString& areano, std::vector<MapRow>* rows)
 {
     rows->clear();
-    MapRows r;
+    std::vector<SourceRow> r;
     if (!queryMap(s, server,
             QStringLiteral("SELECT * FROM ") + table("tstable", "st_tstable", server)
                 + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?) ORDER BY line_no, pkno"),
             { Value::text(areano) }, &r))
         return false;
-    rows->reserve(r.rows.size());
-    for (const MapRows::Row& row : r.rows)
+    rows->reserve(r.size());
+    for (const SourceRow& row : r)
         rows->push_back(toMapRow(row));
     return true;
 }
@@ -393,57 +351,16 @@ std::optional<QString> openingOperator(
         hostCall(m.firstDialog ? QStringLiteral("class2") : QStringLiteral("class3"));
         return vars.text(QStringLiteral("cUserno")).trimmed();
     }
-    MapRows r;
+    std::vector<SourceRow> r;
     if (!queryMap(host.mapSession(), server,
             QStringLiteral("SELECT salesno FROM ") + table("psusermark", "ts_usermark", server)
                 + QStringLiteral(" WHERE RTRIM(logno) = RTRIM(?)"),
             { Value::text(kv::runtime::globals().value(QStringLiteral("_xNowuser")).toText()) }, &r))
         return std::nullopt;
     const QString op
-        = r.rows.empty() ? QString() : r.rows.front().value(QStringLiteral("salesno")).toText().trimmed();
+        = r.empty() ? QString() : r.front().value(QStringLiteral("salesno")).toText().trimmed();
     vars.set(QStringLiteral("cUserno"), Value::text(op));
     return op;
-}
-
-// The server's conditional take of the mark and its release, in the local store's pattern.
-MarkResult claimServerMark(
-    kv::db::DataSession& s, const QString& areano, const QString& tableno, const QString& station)
-{
-    MarkResult r;
-    MapRow row;
-    if (!readMapRow(s, true, areano, tableno, &row)) {
-        r.error = QStringLiteral("read");
-        return r;
-    }
-    if (!row.found) {
-        r.claim = MarkClaim::Missing;
-        return r;
-    }
-    if (row.opmark == 1 && row.opuser == station.trimmed()) {
-        r.claim = MarkClaim::Own;
-        return r;
-    }
-    if (row.opmark != 1) {
-        const qint64 n = writeMap(s, true,
-            QStringLiteral("UPDATE st_tstable SET opmark = 1, opuser = ?") + kByNumber
-                + QStringLiteral(" AND COALESCE(opmark, 0) <> 1"),
-            { Value::text(station), Value::text(areano), Value::text(tableno) });
-        if (n < 0) {
-            r.error = QStringLiteral("write");
-            return r;
-        }
-        if (n > 0) {
-            r.claim = MarkClaim::Taken;
-            return r;
-        }
-        if (!readMapRow(s, true, areano, tableno, &row)) {
-            r.error = QStringLiteral("read");
-            return r;
-        }
-    }
-    r.claim = MarkClaim::Held;
-    r.holder = row.opuser;
-    return r;
 }
 
 // The tables merged into an opened master take its state and show its bar.
@@ -459,7 +376,7 @@ bool updateBoundTables(TableMapHost& host, bool server, const QString& areano, c
         { Value::text(master.nowcond), Value::number(master.amount, 4), Value::integer(master.prncond),
             Value::text(master.intime), Value::integer(master.inpeople), Value::text(areano),
             Value::text(master.tableno) });
-    MapRows r;
+    std::vector<SourceRow> r;
     if (!queryMap(s, server,
             QStringLiteral("SELECT * FROM ") + t
                 + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?) AND RTRIM(btableno) = RTRIM(?)"),
@@ -467,7 +384,7 @@ bool updateBoundTables(TableMapHost& host, bool server, const QString& areano, c
         return false;
     const TimeBar bar
         = timeBar(master.intime, now, masterFace.width, master.usetime, m.threshold1, m.threshold2);
-    for (const MapRows::Row& raw : r.rows) {
+    for (const SourceRow& raw : r) {
         const MapRow b = toMapRow(raw);
         TableFace* f = host.tableFace(b.pkno);
         if (!f)
@@ -561,21 +478,18 @@ bool openTable(TableMapHost& host, TableFace& touched)
             kv::runtime::globals().assign(
                 QStringLiteral("_xSchno"), Value::text(shift), kv::runtime::Scope::Global);
         // Taken only where no station holds it: a station that took it since the read wins.
-        const MarkResult claim
-            = server ? claimServerMark(s, area, number, station) : claimMark(s, area, number, station);
+        const MarkResult claim = claimMark(s, area, number, station, server);
         if (claim.claim == MarkClaim::Held) {
             msgbox(heldMessage(claim.holder));
             mayOpen = false;
-        } else if (claim.claim == MarkClaim::Failed && claim.error == u"read") {
+        } else if (claim.claim == MarkClaim::Failed && !claim.writeFailed) {
+            qWarning().noquote() << "station mark not read:" << claim.error;
             msgbox(serverQueryFailure());
             return false;
         } else if (claim.claim == MarkClaim::Failed) {
-            // Without the mark a second station could open the same order: nothing opens. The
-            // server's write has said its failure already.
+            // Without the mark a second station could open the same order: nothing opens.
             qWarning().noquote() << "station mark not taken:" << claim.error;
-            if (!server)
-                msgbox(kv::runtime::localText(QStringLiteral("W通道無法建立,請重新進入"),
-                    QStringLiteral("WConnection can not be established, please re-enter the")));
+            sayWriteFailed();
             mayOpen = false;
         }
         if (mayOpen) {
@@ -583,15 +497,11 @@ bool openTable(TableMapHost& host, TableFace& touched)
                 { 5, 1, number, hhmm(kv::os::Clock::time()), area.trimmed(), *op,
                     host.mapProp(QStringLiteral("paddmode")).toBool() });
             if (claim.claim == MarkClaim::Taken) {
-                if (server) {
-                    writeMap(s, true,
-                        QStringLiteral("UPDATE st_tstable SET opmark = 0, opuser = ''") + kByNumber
-                            + QStringLiteral(" AND RTRIM(opuser) = RTRIM(?)"),
-                        { Value::text(area), Value::text(number), Value::text(station) });
-                } else {
-                    QString e;
-                    if (!releaseMark(s, area, number, station, &e))
-                        qWarning().noquote() << "station mark not released:" << e;
+                QString e;
+                if (!releaseMark(s, area, number, station, &e, server)) {
+                    qWarning().noquote() << "station mark not released:" << e;
+                    if (server)
+                        sayWriteFailed();
                 }
             }
             host.setMapProp(QStringLiteral("paddmode"), false);
@@ -660,18 +570,19 @@ struct AreaStatus
 
 std::optional<AreaStatus> readAreaStatus(kv::db::DataSession& s, bool server, const QString& areano, int pkno)
 {
-    MapRows r;
+    std::vector<SourceRow> r;
+    QStringList columns;
     if (!queryMap(s, server,
             QStringLiteral("SELECT * FROM ") + table("tstable", "ts_tstable", server)
                 + QStringLiteral(" WHERE RTRIM(areano) = RTRIM(?)"),
-            { Value::text(areano) }, &r))
+            { Value::text(areano) }, &r, &columns))
         return std::nullopt;
     AreaStatus a;
-    if (r.rows.empty())
+    if (r.empty())
         return a;
-    const MapRows::Row& row = r.rows.front();
+    const SourceRow& row = r.front();
     for (const char* base : { "ttime", "tmqty", "tamo", "tabcolor", "opuser" })
-        if (!areaRowColumn(QString::fromLatin1(base), pkno, row.names))
+        if (!areaRowColumn(QString::fromLatin1(base), pkno, columns))
             return a; // a missing group counts as a missing row
     const QString n = QString::number(pkno);
     a.found = true;
@@ -736,32 +647,26 @@ bool openAreaRowTable(TableMapHost& host, TableFace& face)
     vars.set(QStringLiteral("cUserno"), Value::text(user));
     vars.set(QStringLiteral("cSchno"), g.value(QStringLiteral("_xSchno")));
     if (m.stationCheck && server) {
-        const QString station = areaRowStationId().trimmed();
-        const std::optional<AreaStatus> a = readAreaStatus(s, true, area, face.ppkno);
-        if (!a) {
+        // Written only where the holder is blank or this station: a station that took the
+        // table since the read keeps it.
+        const MarkResult claim = claimAreaRowMark(s, area, face.ppkno, areaRowStationId().trimmed());
+        if (claim.claim == MarkClaim::Held) {
+            msgbox(heldMessage(claim.holder));
+            host.setTimer(true);
+            return true;
+        }
+        if (claim.claim == MarkClaim::Failed && !claim.writeFailed) {
+            qWarning().noquote() << "area-row station not read:" << claim.error;
             msgbox(serverQueryFailure());
             return false;
         }
-        if (a->found) {
-            const std::optional<QString> col = areaRowColumn(
-                QStringLiteral("opuser"), face.ppkno, { QStringLiteral("opuser%1").arg(face.ppkno) });
-            // Written only where the holder is blank or this station: a station that took the
-            // table since the read keeps it.
-            const qint64 n = writeMap(s, true,
-                QStringLiteral("UPDATE ts_tstable SET %1 = ? WHERE RTRIM(areano) = RTRIM(?) "
-                               "AND (COALESCE(RTRIM(%1), '') = '' OR RTRIM(%1) = RTRIM(?))")
-                    .arg(*col),
-                { Value::text(station), Value::text(area), Value::text(station) });
-            if (n == 0) {
-                const std::optional<AreaStatus> now = readAreaStatus(s, true, area, face.ppkno);
-                if (!now) {
-                    msgbox(serverQueryFailure());
-                    return false;
-                }
-                msgbox(heldMessage(now->opuser));
-                host.setTimer(true);
-                return true;
-            }
+        if (claim.claim == MarkClaim::Failed) {
+            // As on the per-table map: without the station written a second one could open
+            // the same table, so nothing opens.
+            qWarning().noquote() << "area-row station not written:" << claim.error;
+            sayWriteFailed();
+            host.setTimer(true);
+            return true;
         }
     }
     hostCall(QStringLiteral("output4"),

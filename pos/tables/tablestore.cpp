@@ -1,7 +1,7 @@
 // pos/tables/tablestore.cpp
 #include "pos/tables/tablestore.h"
 
-#include "pos/source/possource.h"
+#include "pos/tables/mapdb.h"
 #include "pos/tables/tablerules.h"
 
 #include "runtime/serverquery.h"
@@ -25,96 +25,6 @@ namespace {
 // Trailing blanks are not part of a number or an area code on either side.
 const QString kTableWhere = QStringLiteral("RTRIM(areano) = RTRIM(?) AND RTRIM(tableno) = RTRIM(?)");
 const QString kAreaPk = QStringLiteral("RTRIM(areano) = RTRIM(?) AND pkno = ?");
-
-// The statements of one side: the session's tables, or their "st_" twins on `_xConnectionid`.
-// Table names are the fixed ones below; every value is bound.
-class MapDb
-{
-public:
-    MapDb(kv::db::DataSession& s, bool server) : s_(s), server_(server) {}
-
-    bool server() const { return server_; }
-    kv::db::DataSession& session() { return s_; }
-    QString t(const char* name) const
-    {
-        return (server_ ? QStringLiteral("st_") : QString()) + QString::fromLatin1(name);
-    }
-    odbc::Connection* connection(QString* error) const
-    {
-        odbc::Connection* c = odbc::connection(kv::runtime::connectionHandle());
-        if (!c && error)
-            *error = QStringLiteral("no open server connection");
-        return c;
-    }
-
-    // Rows changed, or -1 with the error.
-    qint64 exec(const QString& sql, const std::vector<Value>& p, QString* error)
-    {
-        QString e;
-        qint64 n = -1;
-        if (!server_)
-            n = s_.exec(sql, p, &e);
-        else if (odbc::Connection* c = connection(&e))
-            n = c->exec(sql, p, &e);
-        if (n < 0 && error)
-            *error = e.isEmpty() ? QStringLiteral("statement refused: ") + sql : e;
-        return n;
-    }
-    bool run(const QString& sql, const std::vector<Value>& p, QString* error)
-    {
-        return exec(sql, p, error) >= 0;
-    }
-
-    // The rows of a query, each column by name (the result's columns in `columns`); the
-    // caller's selected table stays selected.
-    bool rows(const QString& sql, const std::vector<Value>& p, std::vector<SourceRow>* out, QString* error,
-              QStringList* columns = nullptr)
-    {
-        out->clear();
-        const int before = s_.selectedSlot();
-        const QString alias = kv::runtime::tempfile(QStringLiteral("C"));
-        kv::db::Cursor* c = nullptr;
-        QString e;
-        if (!server_) {
-            // A result takes the selected slot, closing what it held: the lowest free one, so
-            // that the map's own views stay open.
-            s_.selectSlot(0);
-            c = s_.query(sql, p, alias, &e);
-        } else if (odbc::Connection* conn = connection(&e)) {
-            if (conn->run(sql, p, s_, alias, &c, &e) != odbc::Connection::Outcome::Result)
-                c = nullptr;
-        }
-        if (c) {
-            if (columns) {
-                columns->clear();
-                for (int i = 0; i < c->fieldCount(); ++i)
-                    *columns << c->fieldDef(i).name;
-            }
-            for (bool more = c->goTop() && !c->eof(); more; more = c->skip() && !c->eof()) {
-                SourceRow r;
-                r.setFound(true);
-                for (int i = 0; i < c->fieldCount(); ++i)
-                    r.add(c->fieldDef(i).name, c->field(i));
-                out->push_back(std::move(r));
-            }
-            s_.close(alias);
-        }
-        s_.selectSlot(before);
-        if (!c && error)
-            *error = e.isEmpty() ? QStringLiteral("no result from: ") + sql : e;
-        return c != nullptr;
-    }
-
-    // Table order locally; a server keeps none, so the key stands in for it.
-    QString tableOrder(const QString& serverKey) const
-    {
-        return server_ ? serverKey : QStringLiteral("_recno");
-    }
-
-private:
-    kv::db::DataSession& s_;
-    bool server_;
-};
 
 // One transaction on either side: the session's, or a manual transaction on the connection.
 // Rolled back unless committed; the connection goes back to automatic transactions after.
@@ -270,8 +180,10 @@ MarkResult claimMark(kv::db::DataSession& s, const QString& areano, const QStrin
         const qint64 n = db.exec(QStringLiteral("UPDATE %1 SET opmark = 1, opuser = ? WHERE ").arg(db.t("tstable"))
                                      + kTableWhere + QStringLiteral(" AND COALESCE(opmark, 0) <> 1"),
                                  p, &r.error);
-        if (n < 0)
+        if (n < 0) {
+            r.writeFailed = true;
             return r;
+        }
         if (n > 0) {
             r.claim = MarkClaim::Taken;
             return r;
@@ -303,8 +215,10 @@ MarkResult claimAreaRowMark(kv::db::DataSession& s, const QString& areano, int p
                                             "(COALESCE(RTRIM(%1), '') = '' OR RTRIM(%1) = RTRIM(?))")
                                  .arg(*column),
                              {Value::text(station.trimmed()), Value::text(areano), Value::text(station)}, &r.error);
-    if (n < 0)
+    if (n < 0) {
+        r.writeFailed = true;
         return r;
+    }
     if (n > 0) {
         r.claim = MarkClaim::Taken;
         return r;

@@ -31,6 +31,7 @@ struct MarkResult
     MarkClaim claim = MarkClaim::Failed;
     QString holder;
     QString error;
+    bool writeFailed = false; // Failed in the conditional write (not in a read)
 };
 
 // `server`: the server twins over `_xConnectionid` (every value bound), else the session's tables.

@@ -83,20 +83,6 @@ inline std::vector<TableDef> lightTables()
 // The server-only customers the light screen reads for its member price (as "st_ctm").
 inline TableDef lightCustomerTable() { return {QStringLiteral("ctm"), {C("ctmno", 10), N("discrate", 6, 2)}, {}}; }
 
-// The light screen's `taste` (with its looks fields) in place of the ordering screen's in the
-// si.db of `folder`, for tests that need it beside the sale views; sessions opened afterwards
-// see it.
-inline bool useLightTaste(const QString& folder, QString* error)
-{
-    auto si = kv::db::Container::open(QDir(folder).filePath(QStringLiteral("si.db")), false, error);
-    if (!si || !si->dropTable(QStringLiteral("taste"), error))
-        return false;
-    for (const TableDef& t : lightTables())
-        if (t.name == u"taste")
-            return si->createTable(t, error);
-    return false;
-}
-
 enum class MapData { PerTable, AreaRow, Light };
 
 // The tables of one kind of data, local names.
@@ -185,20 +171,29 @@ public:
 private:
     kv::db::DataSession& s_;
 };
-// Puts the light screen's tables into the database of `folder` in place of the ordering
-// screen's of the same names, for tests that need the open sale beside them.
-inline bool useLightTables(const QString& folder, QString* error)
+// Puts the light screen's tables (or only those named in `only`) into the si.db of `folder` in
+// place of the ordering screen's of the same names, for tests that need the open sale beside
+// them; sessions opened afterwards see them.
+inline bool useLightTables(const QString& folder, QString* error, const QStringList& only = {})
 {
-    auto si = kv::db::Container::open(QDir(folder).filePath(QStringLiteral("si.db")), true, error);
+    auto si = kv::db::Container::open(QDir(folder).filePath(QStringLiteral("si.db")), false, error);
     if (!si)
         return false;
     for (const TableDef& t : lightTables()) {
+        if (!only.isEmpty() && !only.contains(t.name))
+            continue;
         if (si->table(t.name) && !si->dropTable(t.name, error))
             return false;
         if (!si->createTable(t, error))
             return false;
     }
     return true;
+}
+
+// The light screen's `taste` (with its looks fields) alone.
+inline bool useLightTaste(const QString& folder, QString* error)
+{
+    return useLightTables(folder, error, {QStringLiteral("taste")});
 }
 
 } // namespace kvtest

@@ -245,6 +245,42 @@ private slots:
         QVERIFY(host_->timer);
     }
 
+    // A station write the server refuses opens nothing on either map and is said once (not
+    // by the write and again by the opening); no mark or holder is left.
+    void refusedStationWrite_data()
+    {
+        QTest::addColumn<bool>("areaRow");
+        QTest::newRow("per-table mark") << false;
+        QTest::newRow("area-row holder") << true;
+    }
+    void refusedStationWrite()
+    {
+        QFETCH(bool, areaRow);
+        QStringList sql = areaRow ? serverTwinSql(areaRowTable(12), QStringLiteral("ts_"))
+                                  : serverTwinSql(tstableTable(), QStringLiteral("st_"));
+        sql.last().chop(1);
+        sql.last() += areaRow ? QStringLiteral(", CHECK (COALESCE(opuser3, '') = ''))")
+                              : QStringLiteral(", CHECK (COALESCE(opmark, 0) <> 1))");
+        for (const QString& q : sql)
+            exec(q);
+        if (areaRow) {
+            exec(QStringLiteral("INSERT INTO ts_tstable (areano, usetime, ttime3, tmqty3, tamo3, tabcolor3, "
+                                "opuser3) VALUES ('A', 60, '11:30', 2, 120, 0, '')"));
+            host_->button(3, QStringLiteral("A3"));
+            QVERIFY(areaRowTouch(*host_, 3));
+            QVERIFY(serverValue(QStringLiteral("SELECT opuser3 FROM ts_tstable")).toText().trimmed().isEmpty());
+        } else {
+            exec(QStringLiteral("INSERT INTO st_tstable (areano, tableno, pkno, opmark, opuser, paylock) "
+                                "VALUES ('A', 'A1', 1, 0, '', 0)"));
+            host_->button(1, QStringLiteral("A1"));
+            QVERIFY(tableTouch(*host_, 1));
+            QCOMPARE(mark(), 0);
+        }
+        QVERIFY(output4_.isEmpty());
+        QCOMPARE(f_->ui().messages(), QStringList { QStringLiteral("W通道無法建立,請重新進入") });
+        QVERIFY(host_->timer);
+    }
+
     // The area-row move on the server: A3 to B7 in one transaction; a refused write of the
     // target (a constraint of the server's) rolls the order and the source back.
     void areaRowMove_data()
