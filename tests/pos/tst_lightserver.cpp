@@ -5,7 +5,7 @@
 #include "posfixture.h"
 #include "tablemaptables.h"
 #include "testhost.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/light/lightgoods.h"
 #include "pos/light/lightpages.h"
@@ -29,11 +29,7 @@ class TestLightServer : public QObject
     std::unique_ptr<PageTestHost> pages_;
     std::unique_ptr<TestHost> sale_;
 
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e + u' ' + sql));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     void good(int pkno, const QString& name, int tiindex, double price = 100, double mebprice = 0)
     {
         exec(QStringLiteral("INSERT INTO ts_tsmenui (tsmno, pkno, goodname, tiindex, saleprice, mebprice) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -58,14 +54,8 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_lightserver"), QDir::tempPath(), &server_, &e), qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver), kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
-        QVERIFY2(h_ > 0, "getcnt found no server");
+        h_ = connectPosServer(QStringLiteral("pos_lightserver"), &server_, &e);
+        QVERIFY2(h_ > 0, qPrintable(e));
         for (const QString& sql : mapServerSql(MapData::Light))
             exec(sql);
     }

@@ -4,7 +4,7 @@
 #include "orderingfixture.h"
 #include "tablemaptables.h"
 #include "testhost.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/light/lighttaste.h"
 #include "pos/light/lighttastebutton.h"
@@ -31,11 +31,7 @@ class TestLightTasteServer : public QObject
     std::unique_ptr<TestHost> sale_;
     std::unique_ptr<PageTestHost> page_;
 
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e + u' ' + sql));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     void taste(int i, double price)
     {
         exec(QStringLiteral("INSERT INTO ts_taste (tasteno, taname, taprice) VALUES (?, ?, ?)"),
@@ -57,15 +53,8 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_lighttasteserver"), QDir::tempPath(), &server_, &e), qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver),
-                                      kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
-        QVERIFY2(h_ > 0, "getcnt found no server");
+        h_ = connectPosServer(QStringLiteral("pos_lighttasteserver"), &server_, &e);
+        QVERIFY2(h_ > 0, qPrintable(e));
         for (const QString& sql : mapServerSql(MapData::Light))
             exec(sql);
     }

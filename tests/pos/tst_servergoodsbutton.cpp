@@ -5,7 +5,7 @@
 #include "orderingfixture.h"
 #include "saleview.h"
 #include "testhost.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/ordering/choicememo.h"
 #include "pos/ordering/goodsbutton.h"
@@ -33,11 +33,7 @@ class TestServerGoodsButton : public QObject
     Fields dialog1_, dialog2_;
 
     kv::runtime::Globals& g() { return kv::runtime::globals(); }
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e + u' ' + sql));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     void answer(const QString& form, const Fields* fields)
     {
         kv::runtime::ui().forms().add(form, [this, fields](const QVariantList&) {
@@ -110,15 +106,8 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_servergoodsbutton"), QDir::tempPath(), &server_, &e), qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver),
-                                      kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
-        QVERIFY2(h_ > 0, "getcnt found no server");
+        h_ = connectPosServer(QStringLiteral("pos_servergoodsbutton"), &server_, &e);
+        QVERIFY2(h_ > 0, qPrintable(e));
         QVERIFY2(runScript(h_, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/pos/st_tables.sql"), &e),
                  qPrintable(e));
         std::vector<TableDef> twins = orderingTables();

@@ -4,7 +4,7 @@
 #include "posfixture.h"
 #include "saleview.h"
 #include "testhost.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/engine/goodslineengine.h"
 #include "pos/source/possource.h"
@@ -27,23 +27,11 @@ class TestServerGoodsLine : public QObject
     std::unique_ptr<PosFixture> f_;
     std::unique_ptr<TestHost> host_;
 
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     void goods(const QString& goodno, const QString& name, double listprice, const QString& more = QString(),
                const std::vector<Value>& values = {})
     {
-        std::vector<Value> p{Value::text(goodno), Value::text(name), Value::number(listprice, 4)};
-        p.insert(p.end(), values.begin(), values.end());
-        QString cols = QStringLiteral("goodno, goodname, listprice");
-        QString marks = QStringLiteral("?, ?, ?");
-        for (const QString& c : more.split(u',', Qt::SkipEmptyParts)) {
-            cols += u',' + c;
-            marks += QStringLiteral(", ?");
-        }
-        exec(QStringLiteral("INSERT INTO st_goods (%1) VALUES (%2)").arg(cols, marks), p);
+        serverGoods(h_, goodno, name, listprice, more, values);
     }
     bool touch(const QString& code) { return kv::pos::goodsLineTouch(*host_, code, GoodsTileKind::Plain); }
     double field(qint64 pkno, const char* name)
@@ -62,15 +50,8 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_servergoodsline"), QDir::tempPath(), &server_, &e), qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver),
-                                      kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
-        QVERIFY2(h_ > 0, "getcnt found no server");
+        h_ = connectPosServer(QStringLiteral("pos_servergoodsline"), &server_, &e);
+        QVERIFY2(h_ > 0, qPrintable(e));
         QVERIFY2(runScript(h_, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/pos/st_tables.sql"), &e),
                  qPrintable(e));
         // The unit, scale and ticket columns of this engine.

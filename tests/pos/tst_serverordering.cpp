@@ -2,7 +2,7 @@
 // (KV_TEST_SERVER): a menu click, turns to page 3, the order-item dialog's groups, and what a
 // refused statement leaves.
 #include "orderingfixture.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/ordering/choicebuttons.h"
 #include "pos/ordering/choicememo.h"
@@ -29,11 +29,7 @@ class TestServerOrdering : public QObject
     std::unique_ptr<PageTestHost> host_;
     std::unique_ptr<OrderingRows> rows_;
 
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e + u' ' + sql));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     QStringList goods() { return host_->captions(QStringLiteral("goodctn")); }
     // The order-item dialog of goods item M1 / 1 / 1: its containers of 6 buttons, the
     // touch's variables blank, the quantity pad answering `padAnswer_`.
@@ -104,15 +100,8 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_serverordering"), QDir::tempPath(), &server_, &e), qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver),
-                                      kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
-        QVERIFY2(h_ > 0, "getcnt found no server");
+        h_ = connectPosServer(QStringLiteral("pos_serverordering"), &server_, &e);
+        QVERIFY2(h_ > 0, qPrintable(e));
         QVERIFY2(runScript(h_, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/pos/st_tables.sql"), &e),
                  qPrintable(e));
         for (const TableDef& t : orderingTables())

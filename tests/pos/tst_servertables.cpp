@@ -3,7 +3,7 @@
 // split through the split editor and its undo, and the area-row move.
 #include "tests/pos/posfixture.h"
 #include "tests/pos/tablemaptables.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/host/poshost.h"
 #include "pos/tables/tableactions.h"
@@ -32,11 +32,7 @@ class TestServerTables : public QObject
     std::unique_ptr<PosFixture> f_;
     std::unique_ptr<TestMapHost> host_;
 
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e + u' ' + sql));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     QString value(const QString& sql, const std::vector<Value>& params = {})
     {
         return kv::framework::serverValue(h_, sql, params).value.value_or(Value()).toText().trimmed();
@@ -61,14 +57,7 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_servertables"), QDir::tempPath(), &server_, &e), qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver),
-                                      kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
+        h_ = connectPosServer(QStringLiteral("pos_servertables"), &server_, &e);
         h2_ = kv::runtime::getcnt(server_.server, server_.database);
         QVERIFY2(h_ > 0 && h2_ > 0, "getcnt found no server");
     }

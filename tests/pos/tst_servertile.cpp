@@ -4,7 +4,7 @@
 #include "posfixture.h"
 #include "saleview.h"
 #include "testhost.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/engine/currencytileengine.h"
 #include "pos/engine/processitemengine.h"
@@ -29,23 +29,11 @@ class TestServerTile : public QObject
     std::unique_ptr<PosFixture> f_;
     std::unique_ptr<TestHost> host_;
 
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     void goods(const QString& goodno, const QString& name, double listprice, const QString& more = QString(),
                const std::vector<Value>& values = {})
     {
-        std::vector<Value> p{Value::text(goodno), Value::text(name), Value::number(listprice, 4)};
-        p.insert(p.end(), values.begin(), values.end());
-        QString cols = QStringLiteral("goodno, goodname, listprice");
-        QString marks = QStringLiteral("?, ?, ?");
-        for (const QString& c : more.split(u',', Qt::SkipEmptyParts)) {
-            cols += u',' + c;
-            marks += QStringLiteral(", ?");
-        }
-        exec(QStringLiteral("INSERT INTO st_goods (%1) VALUES (%2)").arg(cols, marks), p);
+        serverGoods(h_, goodno, name, listprice, more, values);
     }
     // A time promotion of a goods item on a window of days, all day.
     void promotion(const QString& goodno, const Value& begin, const Value& end, double promprice, int day10 = 0)
@@ -68,15 +56,8 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_servertile"), QDir::tempPath(), &server_, &e), qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(QStringLiteral("_xOdbcdriver"), Value::text(server_.driver),
-                                      kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
-        QVERIFY2(h_ > 0, "getcnt found no server");
+        h_ = connectPosServer(QStringLiteral("pos_servertile"), &server_, &e);
+        QVERIFY2(h_ > 0, qPrintable(e));
         QVERIFY2(runScript(h_, qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/pos/st_tables.sql"), &e),
                  qPrintable(e));
         // The points tile's columns.

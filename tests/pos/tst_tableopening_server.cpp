@@ -4,7 +4,7 @@
 #include "tests/pos/posfixture.h"
 #include "tests/pos/tablemaphost.h"
 #include "tests/pos/tablemaptables.h"
-#include "tests/server/serverfixture.h"
+#include "tests/pos/posserver.h"
 
 #include "pos/tables/tableopening.h"
 
@@ -28,11 +28,7 @@ class TableOpeningServerTest : public QObject
     QList<QVariantList> output4_;
     int markDuring_ = -1;
 
-    void exec(const QString& sql, const std::vector<Value>& params = {})
-    {
-        QString e;
-        QVERIFY2(odbc::connection(h_)->exec(sql, params, &e) >= 0, qPrintable(e + u' ' + sql));
-    }
+    void exec(const QString& sql, const std::vector<Value>& params = {}) { serverExec(h_, sql, params); }
     Value serverValue(const QString& sql)
     {
         kv::db::Cursor* c = nullptr;
@@ -63,16 +59,8 @@ private slots:
     void initTestCase()
     {
         QString e;
-        QVERIFY2(prepareServer(QStringLiteral("pos_tableopening_server"), QDir::tempPath(), &server_, &e),
-            qPrintable(e));
-        kv::runtime::globals().clear();
-        kv::runtime::declareStartupGlobals();
-        kv::runtime::globals().assign(
-            QStringLiteral("_xOdbcdriver"), Value::text(server_.driver), kv::runtime::Scope::Global);
-        kv::runtime::globals().set(QStringLiteral("_xNowuser"), Value::text(server_.user));
-        kv::runtime::globals().set(QStringLiteral("_xNowpwd"), Value::text(server_.password));
-        h_ = kv::runtime::getcnt(server_.server, server_.database);
-        QVERIFY2(h_ > 0, "getcnt found no server");
+        h_ = connectPosServer(QStringLiteral("pos_tableopening_server"), &server_, &e);
+        QVERIFY2(h_ > 0, qPrintable(e));
     }
     void cleanupTestCase()
     {
