@@ -7,6 +7,7 @@
 #include "employees/padpicture.h"
 #include "employees/photospg.h"
 #include "employees/recordwindow.h"
+#include "employees/recordwindowparts.h"
 
 #include "dialogs/listtable.h"
 
@@ -69,19 +70,11 @@ sales::sales() : stdforms(QStringLiteral("sales"))
     pointer_ = new WindowPointer(form);
 
     // --- the boxes, in the order the focus takes them ------------------------------------
-    key_ = new kv::framework::fgetkey(form);
-    key_->setObjectName(QStringLiteral("fgetkey1"));
-    key_->Label1()->setText(QStringLiteral("員工代號"));
-    key_->pmainkey = true;
-    key_->pshowform = QStringLiteral("seeksales");
-    key_->pshowselect = kTable;
-    key_->pshowkey = QStringLiteral("salesno");
-    key_->pshoworder = QStringLiteral("salesn");
+    key_ = recordKeyBox(form, QStringLiteral("員工代號"), QStringLiteral("seeksales"), kTable, QStringLiteral("salesno"),
+                        QStringLiteral("salesn"));
     boxes_.insert(QStringLiteral("salesno"), key_->Text1());
 
-    name_ = new kv::framework::getkey(form);
-    name_->setObjectName(QStringLiteral("getkey1"));
-    name_->Label1()->setText(QStringLiteral("員工名稱"));
+    name_ = recordNameBox(form, QStringLiteral("員工名稱"));
     boxes_.insert(QStringLiteral("salesname"), name_->Text1());
 
     shift_ = new kv::framework::fgetkey(form);
@@ -147,13 +140,8 @@ sales::sales() : stdforms(QStringLiteral("sales"))
     pictures_.value(QStringLiteral("keybtn"))->setFixedSize(48, 48);
 
     // --- the menu, the pointer and the touch bars ------------------------------------------
-    menu_->ptablename = pointer_->ptablename = kTable;
-    menu_->pmainfield = pointer_->pmainkey = QStringLiteral("salesno");
-    menu_->pitemtable.clear();
-    pointer_->pitemtable.clear();
-    menu_->checkSave = [this] { return checkSave(); };
-    menu_->query = [this] { query(); };
-    menu_->print = [] { kv::runtime::doForm(QStringLiteral("psales")); };
+    setUpRecordMenu(*menu_, *pointer_, kTable, QStringLiteral("salesno"), [this] { return checkSave(); },
+                    [this] { query(); });
     menu_->afterNewStep = [this] {
         if (kv::db::Cursor* c = binding_->cursor())
             c->replace(u"kclock", Value::logical(true));
@@ -233,17 +221,11 @@ sales::sales() : stdforms(QStringLiteral("sales"))
     fields->addLayout(left, 1);
     fields->addSpacing(16);
     fields->addLayout(right, 1);
-    auto* bars = new QHBoxLayout;
-    bars->addWidget(touch_->toolbar1());
-    bars->addWidget(touch_->funbar(), 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(menu_);
     bottom->addWidget(pointer_);
     bottom->addStretch();
-    auto* layout = new QVBoxLayout(form);
-    layout->addLayout(bars);
-    layout->addLayout(fields, 1);
-    layout->addLayout(bottom);
+    layOutRecordWindow(form, *touch_, fields, bottom);
     form->resize(1000, 660);
 }
 
@@ -269,14 +251,7 @@ PadPicture* sales::picture(const QString& name) const
 
 void sales::OpenTables()
 {
-    kv::db::OpenOptions o;
-    o.mode = kv::db::OpenMode::Shared;
-    o.order = QStringLiteral("salesn");
-    o.buffering = kv::db::Buffering::Row;
-    QString e;
-    if (!session().openTable(kTable, o, &e))
-        qWarning().noquote() << "sales:" << e;
-    session().select(kTable);
+    openRecordTable(session(), kTable, QStringLiteral("salesn"), QStringLiteral("sales:"));
 }
 
 void sales::Load()
@@ -297,13 +272,9 @@ void sales::applyPlacement(const kv::framework::Placement&)
 
 bool sales::checkSave()
 {
-    const SaveVerdict v = checkEmployee(key_->Text1()->value().toText(), box(QStringLiteral("incardno"))->value().toText(),
-                                        shift_->Text1()->value().toText());
-    for (const QString& m : v.messages)
-        kv::runtime::msgbox(m);
-    if (v.stop)
-        key_->Text1()->setFocus(Qt::OtherFocusReason);
-    return !v.stop;
+    return acceptVerdict(checkEmployee(key_->Text1()->value().toText(), box(QStringLiteral("incardno"))->value().toText(),
+                                       shift_->Text1()->value().toText()),
+                         key_->Text1());
 }
 
 void sales::query()

@@ -5,6 +5,7 @@
 #include "employees/fieldbinding.h"
 #include "employees/padpicture.h"
 #include "employees/recordwindow.h"
+#include "employees/recordwindowparts.h"
 
 #include "dialogs/listtable.h"
 
@@ -23,7 +24,6 @@
 #include "platform/db/session.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,18 +63,10 @@ witem::witem(ShiftModel model) : stdforms(model == ShiftModel::Single ? QStringL
     menu_ = new WindowMenu(form);
     pointer_ = new WindowPointer(form);
 
-    key_ = new kv::framework::fgetkey(form);
-    key_->setObjectName(QStringLiteral("fgetkey1"));
-    key_->Label1()->setText(QStringLiteral("班別代號"));
-    key_->pmainkey = true;
-    key_->pshowform = QStringLiteral("seekwt");
-    key_->pshowselect = kTable;
-    key_->pshowkey = QStringLiteral("worktype");
-    key_->pshoworder = QStringLiteral("witemt");
+    key_ = recordKeyBox(form, QStringLiteral("班別代號"), QStringLiteral("seekwt"), kTable, QStringLiteral("worktype"),
+                        QStringLiteral("witemt"));
     boxes_.insert(QStringLiteral("worktype"), key_->Text1());
-    name_ = new kv::framework::getkey(form);
-    name_->setObjectName(QStringLiteral("getkey1"));
-    name_->Label1()->setText(QStringLiteral("班別名稱"));
+    name_ = recordNameBox(form, QStringLiteral("班別名稱"));
     // Entering a box does not select what it holds in this window.
     name_->Text1()->replaced.GotFocus = [] {};
     boxes_.insert(QStringLiteral("workname"), name_->Text1());
@@ -137,14 +129,8 @@ witem::witem(ShiftModel model) : stdforms(model == ShiftModel::Single ? QStringL
     }
     fields->addStretch();
 
-    menu_->ptablename = pointer_->ptablename = kTable;
-    menu_->pmainfield = QStringLiteral("worktype");
-    pointer_->pmainkey = QStringLiteral("worktype");
-    menu_->pitemtable.clear();
-    pointer_->pitemtable.clear();
-    menu_->checkSave = [this] { return checkSave(); };
-    menu_->query = [this] { query(); };
-    menu_->print = [] { kv::runtime::doForm(QStringLiteral("psales")); };
+    setUpRecordMenu(*menu_, *pointer_, kTable, QStringLiteral("worktype"), [this] { return checkSave(); },
+                    [this] { query(); });
     menu_->afterEditStep = [this] { focusAtEnd(name_->Text1()); };
     if (model == ShiftModel::Single)
         pointer_->moved = [this] { applyNoonRule(); };
@@ -170,9 +156,6 @@ witem::witem(ShiftModel model) : stdforms(model == ShiftModel::Single ? QStringL
     o.restingFocus = QStringLiteral("form1.focus1");
     touch_ = new kv::framework::TouchBars(*this, *menu_, *pointer_, form, o);
 
-    auto* bars = new QHBoxLayout;
-    bars->addWidget(touch_->toolbar1());
-    bars->addWidget(touch_->funbar(), 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(menu_);
     bottom->addWidget(pointer_);
@@ -181,10 +164,7 @@ witem::witem(ShiftModel model) : stdforms(model == ShiftModel::Single ? QStringL
     bottom->addStretch();
     bottom->addWidget(focus_[0]);
     bottom->addWidget(focus_[1]);
-    auto* layout = new QVBoxLayout(form);
-    layout->addLayout(bars);
-    layout->addLayout(fields, 1);
-    layout->addLayout(bottom);
+    layOutRecordWindow(form, *touch_, fields, bottom);
     form->resize(940, 600);
 }
 
@@ -288,14 +268,7 @@ QPushButton* witem::focusButton(int number) const
 
 void witem::OpenTables()
 {
-    kv::db::OpenOptions o;
-    o.mode = kv::db::OpenMode::Shared;
-    o.order = QStringLiteral("witemn");
-    o.buffering = kv::db::Buffering::Row;
-    QString e;
-    if (!session().openTable(kTable, o, &e))
-        qWarning().noquote() << "witem:" << e;
-    session().select(kTable);
+    openRecordTable(session(), kTable, QStringLiteral("witemn"), QStringLiteral("witem:"));
 }
 
 void witem::Load()
@@ -361,12 +334,7 @@ void witem::crossTicked(CrossFlag flag)
 
 bool witem::checkSave()
 {
-    const SaveVerdict v = checkShiftRule(key_->Text1()->value().toText());
-    for (const QString& m : v.messages)
-        kv::runtime::msgbox(m);
-    if (v.stop)
-        key_->Text1()->setFocus(Qt::OtherFocusReason);
-    return !v.stop;
+    return acceptVerdict(checkShiftRule(key_->Text1()->value().toText()), key_->Text1());
 }
 
 void witem::query()

@@ -287,10 +287,7 @@ void RecordMenu::deleteLocal(FormSet& set)
         }
     }
     if (!ok) {
-        main->tableRevert(false);
-        for (Cursor* d : details)
-            d->tableRevert(true);
-        msgbox(localText(QStringLiteral("S存檔不成功!請重存!"), QStringLiteral("SSave unsuccessful re-deposit!")));
+        revertFailedDelete(*main, details);
         main->goBottom();
         if (withRows)
             requeryCursors(set, detailNames());
@@ -344,18 +341,14 @@ void RecordMenu::savebtnClick()
         serverSave();
         return;
     }
-    s.select(main->alias());
-    const int modeWas = set->pcondflag;
-    const bool allRows = main->buffering() == Buffering::Table;
-    const bool withRows = potom && pviewdbf;
-    const std::vector<Cursor*> details = potom ? openDetails(*set) : std::vector<Cursor*>(10, nullptr);
+    const SaveRun run = beginSave(*set, *main);
 
     std::array<bool, 11> written;
     written.fill(true);
     bool ok = false;
     {
         std::vector<Cursor*> all{main};
-        all.insert(all.end(), details.begin(), details.end());
+        all.insert(all.end(), run.details.begin(), run.details.end());
         kv::db::Transaction t(s, writtenContainers(s, all));
         if (!t.ok()) {
             qWarning().noquote() << "cmdmenu:" << t.error();
@@ -363,15 +356,15 @@ void RecordMenu::savebtnClick()
         } else {
             // One-to-many saves are forced (the last station to save wins); a single table is
             // not, so a row another station changed meanwhile fails. Every write is tried.
-            if (modeWas == 1 && keyAlreadyStored(s, *main, pmainfield))
+            if (run.modeWas == 1 && keyAlreadyStored(s, *main, pmainfield))
                 written[0] = false;
             else if (!beforeWrite())
                 written[0] = false;
             else
-                written[0] = main->tableUpdate(allRows, potom);
-            for (size_t i = 0; i < details.size(); ++i)
-                if (details[i])
-                    written[i + 1] = details[i]->tableUpdate(true, true);
+                written[0] = main->tableUpdate(run.allRows, potom);
+            for (size_t i = 0; i < run.details.size(); ++i)
+                if (run.details[i])
+                    written[i + 1] = run.details[i]->tableUpdate(true, true);
             ok = std::all_of(written.begin(), written.end(), [](bool w) { return w; });
             if (ok && !t.commit()) {
                 qWarning().noquote() << "cmdmenu:" << t.error();
@@ -381,41 +374,78 @@ void RecordMenu::savebtnClick()
     }
 
     if (ok) {
-        failureCode_.clear();
-        if (withRows)
-            requeryCursors(*set, detailNames());
-        keep.restore();
-        const bool ask = kv::runtime::getmark(113, 1) != u'1';
-        if (ask && msgbox(localText(QStringLiteral("Y存檔完畢!是否繼續"), QStringLiteral("YSave success! To continue")))
-                       == kv::runtime::AnswerYes) {
-            if (modeWas == 1)
-                newbtnClick();
-            else
-                editbtnClick();
-        } else {
-            setMode(*set, MenuStep::SaveDone);
-            onoffcmd(browseCodes());
-            onoffpor({"ALL"});
-        }
+        saveCommitted(*set, keep, run);
+        return;
+    }
+    revertFailedSave(*main, run, written);
+    main->goBottom();
+    endFailedSave(*set, keep, run);
+}
+
+RecordMenu::SaveRun RecordMenu::beginSave(FormSet& set, Cursor& main) const
+{
+    set.session().select(main.alias());
+    SaveRun run;
+    run.modeWas = set.pcondflag;
+    run.allRows = main.buffering() == Buffering::Table;
+    run.withRows = potom && pviewdbf;
+    run.details = potom ? openDetails(set) : std::vector<Cursor*>(10, nullptr);
+    return run;
+}
+
+void RecordMenu::saveCommitted(FormSet& set, KeepSelection& keep, const SaveRun& run)
+{
+    failureCode_.clear();
+    if (run.withRows)
+        requeryCursors(set, detailNames());
+    keep.restore();
+    const bool ask = kv::runtime::getmark(113, 1) != u'1';
+    if (ask && msgbox(localText(QStringLiteral("Y存檔完畢!是否繼續"), QStringLiteral("YSave success! To continue")))
+                   == kv::runtime::AnswerYes) {
+        if (run.modeWas == 1)
+            newbtnClick();
+        else
+            editbtnClick();
     } else {
-        main->tableRevert(allRows);
-        if (withRows)
-            for (Cursor* d : details)
-                if (d)
-                    d->tableRevert(true);
-        failureCode_ = saveFailureCode(written);
-        msgbox(localText(QStringLiteral("S存檔不成功!請檢查及重新輸入!(") + failureCode_ + u')',
-                         QStringLiteral("SSave unsuccessful,please check and re-input!!(") + failureCode_ + u')'));
-        main->goBottom();
-        if (withRows)
-            requeryCursors(*set, detailNames());
-        setMode(*set, MenuStep::SaveDone);
+        setMode(set, MenuStep::SaveDone);
         onoffcmd(browseCodes());
         onoffpor({"ALL"});
     }
     keep.restore();
-    set->refreshForm();
-    afterSave(ok);
+    set.refreshForm();
+    afterSave(true);
+}
+
+void RecordMenu::revertFailedSave(Cursor& main, const SaveRun& run, const std::array<bool, 11>& written)
+{
+    main.tableRevert(run.allRows);
+    if (run.withRows)
+        for (Cursor* d : run.details)
+            if (d)
+                d->tableRevert(true);
+    failureCode_ = saveFailureCode(written);
+    msgbox(localText(QStringLiteral("S存檔不成功!請檢查及重新輸入!(") + failureCode_ + u')',
+                     QStringLiteral("SSave unsuccessful,please check and re-input!!(") + failureCode_ + u')'));
+}
+
+void RecordMenu::endFailedSave(FormSet& set, KeepSelection& keep, const SaveRun& run)
+{
+    if (run.withRows)
+        requeryCursors(set, detailNames());
+    setMode(set, MenuStep::SaveDone);
+    onoffcmd(browseCodes());
+    onoffpor({"ALL"});
+    keep.restore();
+    set.refreshForm();
+    afterSave(false);
+}
+
+void RecordMenu::revertFailedDelete(Cursor& main, const std::vector<Cursor*>& details)
+{
+    main.tableRevert(false);
+    for (Cursor* d : details)
+        d->tableRevert(true);
+    msgbox(localText(QStringLiteral("S存檔不成功!請重存!"), QStringLiteral("SSave unsuccessful re-deposit!")));
 }
 
 void RecordMenu::abortbtnClick()

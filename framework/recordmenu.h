@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,7 @@ class Cursor;
 namespace kv::framework {
 
 class FormSet;
+class KeepSelection;
 class RecordPointer;
 
 // The record command menu `cmdmenu`: new, query, edit, delete, close, save, undo, print and
@@ -117,6 +119,27 @@ protected:
     virtual bool serverLastKey();
 
 private:
+    // What a save, local or on the server, settles before it writes: the mode it began in and
+    // the cursors it writes (a detail slot the menu names no cursor for stays null).
+    struct SaveRun
+    {
+        int modeWas = 0;
+        bool allRows = false;
+        bool withRows = false;
+        std::vector<kv::db::Cursor*> details;
+    };
+    // Selects the main cursor and settles the run.
+    SaveRun beginSave(FormSet& set, kv::db::Cursor& main) const;
+    // The end of a save whose writes were committed: the rows are read again and the user
+    // chooses to go on (a new record or an edit again) or to browse.
+    void saveCommitted(FormSet& set, KeepSelection& keep, const SaveRun& run);
+    // After a failed write: the buffers are reverted and the failure code is shown.
+    void revertFailedSave(kv::db::Cursor& main, const SaveRun& run, const std::array<bool, 11>& written);
+    // The end of a failed save, once the main cursor shows its last row: browse mode.
+    void endFailedSave(FormSet& set, KeepSelection& keep, const SaveRun& run);
+    // After a failed delete: the buffers are reverted and the user is told.
+    static void revertFailedDelete(kv::db::Cursor& main, const std::vector<kv::db::Cursor*>& details);
+
     void setMode(FormSet& set, MenuStep step);
     void deleteLocal(FormSet& set);
     void notify();

@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <array>
 
-using kv::db::Buffering;
 using kv::db::Cursor;
 using kv::db::Value;
 using kv::db::odbc::RemoteView;
@@ -188,17 +187,13 @@ void RecordMenu::serverSave()
         tellNoConnection();
         return;
     }
-    s.select(main->alias());
-    const int modeWas = set->pcondflag;
-    const bool allRows = main->buffering() == Buffering::Table;
-    const bool withRows = potom && pviewdbf;
-    const std::vector<Cursor*> details = potom ? openDetails(*set) : std::vector<Cursor*>(10, nullptr);
+    const SaveRun run = beginSave(*set, *main);
 
     Snapshot snapshot(s);
     if (kv::runtime::getmark(64, 1) == u'1') {
-        if (allRows)
+        if (run.allRows)
             snapshot.take(*main, false);
-        for (Cursor* d : details)
+        for (Cursor* d : run.details)
             if (d)
                 snapshot.take(*d, true);
     }
@@ -211,16 +206,16 @@ void RecordMenu::serverSave()
     written.fill(true);
     // One-to-many saves are forced (the last station to save wins); a single table is not, so
     // a row another station changed meanwhile fails. Every write is tried.
-    if (modeWas == 1 && keyOnServer(*view, *main, pmainfield))
+    if (run.modeWas == 1 && keyOnServer(*view, *main, pmainfield))
         written[0] = false;
     else
-        written[0] = view->tableUpdate(allRows, potom);
-    for (size_t i = 0; i < details.size(); ++i) {
-        if (!details[i])
+        written[0] = view->tableUpdate(run.allRows, potom);
+    for (size_t i = 0; i < run.details.size(); ++i) {
+        if (!run.details[i])
             continue;
-        RemoteView* d = RemoteView::of(details[i]);
+        RemoteView* d = RemoteView::of(run.details[i]);
         if (!d)
-            qWarning().noquote() << "cmdmenu:" << details[i]->alias() << "is no server view";
+            qWarning().noquote() << "cmdmenu:" << run.details[i]->alias() << "is no server view";
         written[i + 1] = d && d->tableUpdate(true, true);
     }
     const bool ok = std::all_of(written.begin(), written.end(), [](bool w) { return w; });
@@ -235,38 +230,13 @@ void RecordMenu::serverSave()
             return;
         }
         work.finish();
-        failureCode_.clear();
-        if (withRows)
-            requeryCursors(*set, detailNames());
-        keep.restore();
-        const bool ask = kv::runtime::getmark(113, 1) != u'1';
-        if (ask && msgbox(localText(QStringLiteral("Y存檔完畢!是否繼續"), QStringLiteral("YSave success! To continue")))
-                       == kv::runtime::AnswerYes) {
-            if (modeWas == 1)
-                newbtnClick();
-            else
-                editbtnClick();
-        } else {
-            setMode(*set, MenuStep::SaveDone);
-            onoffcmd(browseCodes());
-            onoffpor({"ALL"});
-        }
-        keep.restore();
-        set->refreshForm();
-        afterSave(true);
+        saveCommitted(*set, keep, run);
         return;
     }
 
     work.rollback();
     work.finish();
-    main->tableRevert(allRows);
-    if (withRows)
-        for (Cursor* d : details)
-            if (d)
-                d->tableRevert(true);
-    failureCode_ = saveFailureCode(written);
-    msgbox(localText(QStringLiteral("S存檔不成功!請檢查及重新輸入!(") + failureCode_ + u')',
-                     QStringLiteral("SSave unsuccessful,please check and re-input!!(") + failureCode_ + u')'));
+    revertFailedSave(*main, run, written);
     if (snapshot.taken()) {
         // The typed rows come back and the window stays in its mode, to be corrected and saved.
         snapshot.restore();
@@ -277,14 +247,7 @@ void RecordMenu::serverSave()
     // A key query that fails says so; the save still ends in browse mode, since the buffers
     // hold the stored rows again.
     showLargestKey(*set, *main, psqlmaindbf, pmainfield, psqlwhere);
-    if (withRows)
-        requeryCursors(*set, detailNames());
-    setMode(*set, MenuStep::SaveDone);
-    onoffcmd(browseCodes());
-    onoffpor({"ALL"});
-    keep.restore();
-    set->refreshForm();
-    afterSave(false);
+    endFailedSave(*set, keep, run);
 }
 
 void RecordMenu::serverDelete()
@@ -340,10 +303,7 @@ void RecordMenu::serverDelete()
             work.rollback();
     }
     if (!ok) {
-        main->tableRevert(false);
-        for (Cursor* d : details)
-            d->tableRevert(true);
-        msgbox(localText(QStringLiteral("S存檔不成功!請重存!"), QStringLiteral("SSave unsuccessful re-deposit!")));
+        revertFailedDelete(*main, details);
         showLargestKey(*set, *main, psqlmaindbf, pmainfield, QString());
         if (withRows)
             requeryCursors(*set, detailNames());

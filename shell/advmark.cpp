@@ -2,6 +2,7 @@
 #include "shell/advmark.h"
 
 #include "shell/advmarkmodel.h"
+#include "shell/counterbox.h"
 #include "shell/picturekey.h"
 #include "shell/shellpictures.h"
 
@@ -10,7 +11,6 @@
 #include "framework/stextbox.h"
 
 #include "runtime/language.h"
-#include "runtime/msgbox.h"
 #include "runtime/uiservice.h"
 
 #include <QGridLayout>
@@ -65,13 +65,8 @@ advmark::advmark()
                       {QStringLiteral("Serial"), QStringLiteral("Typed")}),
                  2, 1);
     g->addWidget(make(QStringLiteral("Page2.Stextbox1")), 2, 2);
-    auto* number = new kv::framework::stextbox(p);
-    number->setObjectName(QStringLiteral("Stextbox2"));
-    number->setMaxLength(10);
-    number->setRecordsFocus(true);
-    counterBox_ = number;
-    number->replaced.LostFocus = [this] { writeCounter(); };
-    g->addWidget(number, 2, 3);
+    counterBox_ = counterNumberBox(p, [this] { writeCounter(); });
+    g->addWidget(counterBox_, 2, 3);
 
     g = page(3, QStringLiteral("考勤介接"), QStringLiteral("Time clocks"));
     p = pages()->widget(2);
@@ -120,29 +115,19 @@ advmark::~advmark() = default;
 
 void advmark::OpenTables()
 {
-    counter_ = std::make_unique<CounterRow>(session(), QStringLiteral("bcrseqno"));
-    QString error;
-    if (!counter_->open(&error))
-        kv::runtime::msgbox(u'W' + error);
+    counter_ = openCounterRow(session(), QStringLiteral("bcrseqno"));
 }
 
 void advmark::initControls()
 {
     SettingsWindow::initControls();
     showValues(loadSettings(advmarkControls()));
-    counterShown_ = counter_ && counter_->isOpen() ? counter_->value() : QString();
-    counterBox_->setText(counterShown_);
+    counterShown_ = showCounter(counter_.get(), counterBox_);
 }
 
 void advmark::writeCounter()
 {
-    if (!counter_ || counterBox_->text() == counterShown_)
-        return;
-    QString error;
-    if (counter_->write(counterBox_->text(), &error))
-        counterShown_ = counterBox_->text();
-    else
-        kv::runtime::msgbox(u'W' + error);
+    writeCounterBox(counter_.get(), counterBox_, counterShown_);
 }
 
 void advmark::leaving()

@@ -1,6 +1,7 @@
 // shell/setmark.cpp
 #include "shell/setmark.h"
 
+#include "shell/counterbox.h"
 #include "shell/formatlist.h"
 #include "shell/programadjust.h"
 #include "shell/setmarkmodel.h"
@@ -260,21 +261,13 @@ void setmark::buildNumberPage()
                       {QStringLiteral("Serial"), QStringLiteral("Typed")}),
                  1, 1);
     g->addWidget(make(QStringLiteral("Page5.Stextbox1")), 1, 2);
-    auto* number = new kv::framework::stextbox(p);
-    counterBox_ = number;
-    number->setObjectName(QStringLiteral("Stextbox2"));
-    number->setMaxLength(10);
-    number->setRecordsFocus(true);
-    number->replaced.LostFocus = [this] { writeCounter(); };
-    g->addWidget(number, 1, 3);
+    counterBox_ = counterNumberBox(p, [this] { writeCounter(); });
+    g->addWidget(counterBox_, 1, 3);
 }
 
 void setmark::OpenTables()
 {
-    counter_ = std::make_unique<CounterRow>(session(), QStringLiteral("dayseqno"));
-    QString error;
-    if (!counter_->open(&error))
-        kv::runtime::msgbox(u'W' + error);
+    counter_ = openCounterRow(session(), QStringLiteral("dayseqno"));
 }
 
 void setmark::initControls()
@@ -282,8 +275,7 @@ void setmark::initControls()
     SettingsWindow::initControls();
     const SettingValues values = loadSettings(setmarkControls());
     showValues(values);
-    counterShown_ = counter_ && counter_->isOpen() ? counter_->value() : QString();
-    counterBox_->setText(counterShown_);
+    counterShown_ = showCounter(counter_.get(), counterBox_);
 }
 
 void setmark::Form1Init()
@@ -310,13 +302,7 @@ void setmark::formatChanged(const QString& entry)
 
 void setmark::writeCounter()
 {
-    if (!counter_ || counterBox_->text() == counterShown_)
-        return;
-    QString error;
-    if (counter_->write(counterBox_->text(), &error))
-        counterShown_ = counterBox_->text();
-    else
-        kv::runtime::msgbox(u'W' + error);
+    writeCounterBox(counter_.get(), counterBox_, counterShown_);
 }
 
 void setmark::leaving()
