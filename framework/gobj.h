@@ -60,10 +60,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Opens the lending or return window; its answer, preset to `pgstatus`.
     bool askWindow(const QString& name, const QVariantList& args);
+
+private:
     // Member number, document number, date and goods name from the goods record.
     void reloadFromGoods();
 

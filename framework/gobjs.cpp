@@ -4,11 +4,9 @@
 #include "framework/controlrefresh.h"
 #include "framework/entryrules.h"
 
-#include "runtime/globals.h"
 #include "runtime/msgbox.h"
 #include "runtime/serverquery.h"
 #include "runtime/tempfile.h"
-#include "runtime/uiservice.h"
 
 #include "platform/db/cursor.h"
 #include "platform/db/odbc.h"
@@ -21,21 +19,6 @@ using kv::db::Value;
 namespace kv::framework {
 
 gobjs::gobjs(QWidget* parent, const QString& name) : gobj(parent, name) {}
-
-bool gobjs::askWindow(const QString& name, const QVariantList& args)
-{
-    auto& g = kv::runtime::globals();
-    const bool existed = g.exists(QStringLiteral("lChkmark"));
-    const Value before = g.value(QStringLiteral("lChkmark"));
-    g.assign(QStringLiteral("lChkmark"), Value::logical(pgstatus), kv::runtime::Scope::Working);
-    kv::runtime::doForm(name, args);
-    const bool answer = g.logical(QStringLiteral("lChkmark"));
-    if (existed)
-        g.set(QStringLiteral("lChkmark"), before);
-    else
-        g.release(QStringLiteral("lChkmark"));
-    return answer;
-}
 
 bool gobjs::reloadFromServer()
 {

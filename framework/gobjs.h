@@ -19,7 +19,6 @@ public:
     bool Shape3Click() override;
 
 private:
-    bool askWindow(const QString& name, const QVariantList& args);
     bool reloadFromServer();
 };
 

@@ -2,6 +2,7 @@
 #include "pos/engine/processitemengine.h"
 
 #include "pos/display/displaytext.h"
+#include "pos/engine/touchreads.h"
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/pricing.h"
@@ -27,8 +28,6 @@ using kv::db::Value;
 namespace kv::pos {
 
 namespace {
-
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
 
 // The option table of a process item: the item's options with their process names and the
 // columns the dialog marks and fills.
@@ -128,10 +127,7 @@ private:
     QString table(const QString& name) const { return server_ ? QStringLiteral("st_") + name : name; }
     bool read(const QString& name, const SourceKeys& keys, const QStringList& columns, SourceRow* row)
     {
-        if (src_.first(table(name), keys, columns, row))
-            return true;
-        kv::runtime::msgbox(kNoChannel);
-        return false;
+        return readOrSay(src_, table(name), keys, columns, row);
     }
     QString goodsName(const QString& goodno) const
     {
@@ -166,15 +162,9 @@ bool ProcessTouch::run(const QString& code)
         return false;
     const Customer customer = customerOf(ctm);
     // 4. Goods number.
-    QString goodno = code;
-    SourceRow row;
-    if (!read(QStringLiteral("goods"), {{QStringLiteral("goodno"), Value::text(code)}}, {QStringLiteral("goodno")}, &row))
+    QString goodno;
+    if (!goodsNumberOf(src_, table(QStringLiteral("goods")), code, &goodno))
         return false;
-    if (!row.found() && !read(QStringLiteral("goods"), {{QStringLiteral("gbarcode"), Value::text(code)}},
-                              {QStringLiteral("goodno")}, &row))
-        return false;
-    if (row.found())
-        goodno = row.text(QStringLiteral("goodno"));
     // 5. The goods row.
     SourceRow goods;
     if (!read(QStringLiteral("goods"), {{QStringLiteral("goodno"), Value::text(goodno)}}, {}, &goods))
@@ -320,9 +310,7 @@ bool ProcessTouch::finish(std::optional<qint64> current, bool ordinary)
     });
     qty = ROUND(qty, dec_.qty);
     amount = ROUND(amount, dec_.amo);
-    host_.setBoxValue(QStringLiteral("stextbox8"), Value::number(double(lines_.count())));
-    host_.setBoxValue(QStringLiteral("stextbox9"), Value::number(qty, dec_.qty));
-    host_.setBoxValue(QStringLiteral("getkey6"), Value::number(amount, dec_.amo));
+    showTouchTotals(host_, lines_, qty, amount, dec_);
     // 11. Taxable bases.
     const bool perLine = markIs(QStringLiteral("6"), 351, u'1');
     InvoiceAmounts inv{amount, 0};
@@ -330,23 +318,14 @@ bool ProcessTouch::finish(std::optional<qint64> current, bool ordinary)
         && !perGoodsAmounts(
             lines_, dec_.amo,
             [&](const QString& goodno, TaxFlags* f) {
-                SourceRow r;
-                if (!src_.first(table(QStringLiteral("goods")), {{QStringLiteral("goodno"), Value::text(goodno)}},
-                                {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                                 QStringLiteral("shmark"), QStringLiteral("zmark")},
-                                &r))
-                    return false;
-                *f = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
-                      int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
-                      r.number(QStringLiteral("stax"))};
-                return true;
+                return goodsTaxFlags(src_, table(QStringLiteral("goods")), goodno, f);
             },
             [&] {
                 return lineAmount(lines_.number(QStringLiteral("tradeqty")), lines_.number(QStringLiteral("saleprice")),
                                   dec_.amo);
             },
             &inv)) {
-        kv::runtime::msgbox(kNoChannel);
+        showNoChannel();
         return false;
     }
     header_.replace(QStringLiteral("taxamount"), Value::number(inv.taxable, dec_.amo));

@@ -3,6 +3,7 @@
 
 #include "pos/display/displaytext.h"
 #include "pos/engine/promotions.h"
+#include "pos/engine/touchreads.h"
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/pricing.h"
@@ -28,8 +29,6 @@ namespace kv::pos {
 
 namespace {
 
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
-
 class ServerTouch
 {
 public:
@@ -44,10 +43,7 @@ private:
     // A read of the server; false (the message shown) when its statement was refused.
     bool read(const QString& table, const SourceKeys& keys, const QStringList& columns, SourceRow* row)
     {
-        if (src_.first(table, keys, columns, row))
-            return true;
-        kv::runtime::msgbox(kNoChannel);
-        return false;
+        return readOrSay(src_, table, keys, columns, row);
     }
     double lineCost(const SourceRow& goods) const
     {
@@ -107,15 +103,9 @@ bool ServerTouch::run(const QString& code)
         customer.level = 0;
 
     // 4. Goods number: as a number, then as a barcode.
-    QString goodno = code;
-    if (!read(QStringLiteral("st_goods"), {{QStringLiteral("goodno"), Value::text(code)}}, {QStringLiteral("goodno")},
-              &row))
+    QString goodno;
+    if (!goodsNumberOf(src_, QStringLiteral("st_goods"), code, &goodno))
         return false;
-    if (!row.found() && !read(QStringLiteral("st_goods"), {{QStringLiteral("gbarcode"), Value::text(code)}},
-                              {QStringLiteral("goodno")}, &row))
-        return false;
-    if (row.found())
-        goodno = row.text(QStringLiteral("goodno"));
 
     // 5. Goods row and rule price.
     SourceRow goods;
@@ -153,7 +143,7 @@ bool ServerTouch::run(const QString& code)
                            {{QStringLiteral("goodno"), Value::text(goodno)}, {QStringLiteral("ctmno"), Value::text(ctmno)}},
                            {QStringLiteral("saleprice"), QStringLiteral("tradedate")}, &rows, QStringLiteral("tradedate"),
                            true)) {
-                kv::runtime::msgbox(kNoChannel);
+                showNoChannel();
                 failed = true;
                 return HistoryPrice{};
             }
@@ -208,7 +198,7 @@ bool ServerTouch::run(const QString& code)
             if (!src_.rows(QStringLiteral("st_bitem"), {{QStringLiteral("prodno"), Value::text(goodno)}},
                            {QStringLiteral("goodno"), QStringLiteral("bomqty"), QStringLiteral("line_no")}, &items,
                            QStringLiteral("line_no"))) {
-                kv::runtime::msgbox(kNoChannel);
+                showNoChannel();
                 return false;
             }
             for (const SourceRow& item : items) {
@@ -281,9 +271,7 @@ bool ServerTouch::finish(std::optional<qint64> touched)
     });
     qty = ROUND(qty, dec_.qty);
     amount = ROUND(amount, dec_.amo);
-    host_.setBoxValue(QStringLiteral("stextbox8"), Value::number(double(lines_.count())));
-    host_.setBoxValue(QStringLiteral("stextbox9"), Value::number(qty, dec_.qty));
-    host_.setBoxValue(QStringLiteral("getkey6"), Value::number(amount, dec_.amo));
+    showTouchTotals(host_, lines_, qty, amount, dec_);
 
     const bool perGoods = markIs(QStringLiteral("3"), 386, u'!');
     InvoiceAmounts inv{amount, 0};
@@ -291,16 +279,7 @@ bool ServerTouch::finish(std::optional<qint64> touched)
         && !perGoodsAmounts(
             lines_, dec_.amo,
             [&](const QString& goodno, TaxFlags* f) {
-                SourceRow r;
-                if (!src_.first(QStringLiteral("st_goods"), {{QStringLiteral("goodno"), Value::text(goodno)}},
-                                {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                                 QStringLiteral("shmark"), QStringLiteral("zmark")},
-                                &r))
-                    return false;
-                *f = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
-                      int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
-                      r.number(QStringLiteral("stax"))};
-                return true;
+                return goodsTaxFlags(src_, QStringLiteral("st_goods"), goodno, f);
             },
             [&] { return ROUND(lines_.cursor().field(a).toDouble(), dec_.amo); }, &inv)) {
         kv::runtime::msgbox(QStringLiteral("S 通道無法建立，請重新進入系統。"));

@@ -1,0 +1,63 @@
+// pos/engine/touchreads.cpp
+#include "pos/engine/touchreads.h"
+
+#include "pos/host/salehost.h"
+#include "pos/sale/posnumbers.h"
+#include "pos/sale/salelines.h"
+
+#include "runtime/msgbox.h"
+
+using kv::db::Value;
+
+namespace kv::pos {
+
+void showNoChannel()
+{
+    kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+}
+
+bool readOrSay(PosSource& src, const QString& table, const SourceKeys& keys, const QStringList& columns,
+               SourceRow* row)
+{
+    if (src.first(table, keys, columns, row))
+        return true;
+    showNoChannel();
+    return false;
+}
+
+bool goodsNumberOf(PosSource& src, const QString& goodsTable, const QString& code, QString* goodno)
+{
+    *goodno = code;
+    SourceRow row;
+    if (!readOrSay(src, goodsTable, {{QStringLiteral("goodno"), Value::text(code)}}, {QStringLiteral("goodno")}, &row))
+        return false;
+    if (!row.found() && !readOrSay(src, goodsTable, {{QStringLiteral("gbarcode"), Value::text(code)}},
+                                   {QStringLiteral("goodno")}, &row))
+        return false;
+    if (row.found())
+        *goodno = row.text(QStringLiteral("goodno"));
+    return true;
+}
+
+bool goodsTaxFlags(PosSource& src, const QString& goodsTable, const QString& goodno, TaxFlags* flags)
+{
+    SourceRow r;
+    if (!src.first(goodsTable, {{QStringLiteral("goodno"), Value::text(goodno)}},
+                   {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
+                    QStringLiteral("shmark"), QStringLiteral("zmark")},
+                   &r))
+        return false;
+    *flags = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
+              int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
+              r.number(QStringLiteral("stax"))};
+    return true;
+}
+
+void showTouchTotals(SaleHost& host, const SaleLines& lines, double qty, double amount, const SaleDecimals& dec)
+{
+    host.setBoxValue(QStringLiteral("stextbox8"), Value::number(double(lines.count())));
+    host.setBoxValue(QStringLiteral("stextbox9"), Value::number(qty, dec.qty));
+    host.setBoxValue(QStringLiteral("getkey6"), Value::number(amount, dec.amo));
+}
+
+} // namespace kv::pos

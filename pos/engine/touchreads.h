@@ -1,0 +1,33 @@
+// pos/engine/touchreads.h: the reads and totals the process-item and server tiles' touches share
+#pragma once
+#include "pos/source/possource.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kv::pos {
+
+class SaleHost;
+class SaleLines;
+struct SaleDecimals;
+struct TaxFlags;
+
+// The message of a read the source refused: the connection is gone.
+void showNoChannel();
+
+// The first row of `table`; false, with the no-channel message shown, when the read failed.
+bool readOrSay(PosSource& src, const QString& table, const SourceKeys& keys, const QStringList& columns,
+               SourceRow* row);
+
+// The goods number `code` stands for in `goodsTable`: a goods number, else a barcode, else
+// `code` itself. False (the message shown) when a read failed.
+bool goodsNumberOf(PosSource& src, const QString& goodsTable, const QString& code, QString* goodno);
+
+// The tax flags of a goods item from `goodsTable`, all 0 for an item it does not find; false
+// when the read failed (no message: the caller says what failed).
+bool goodsTaxFlags(PosSource& src, const QString& goodsTable, const QString& goodno, TaxFlags* flags);
+
+// The sale's line count, quantity and amount into `stextbox8`, `stextbox9` and `getkey6`.
+void showTouchTotals(SaleHost& host, const SaleLines& lines, double qty, double amount, const SaleDecimals& dec);
+
+} // namespace kv::pos
