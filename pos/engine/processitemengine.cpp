@@ -247,7 +247,7 @@ bool ProcessTouch::processItem(const QString& goodno, const SourceRow& goods, do
     struct Option
     {
         QString name;
-        QString spec;
+        QString detail; // `mkspec`
     };
     std::vector<Option> chosen;
     if (t) {
@@ -285,7 +285,7 @@ bool ProcessTouch::processItem(const QString& goodno, const SourceRow& goods, do
                        {QStringLiteral("saleprice"), Value::number(0)},
                        {QStringLiteral("saleprice2"), Value::number(0)},
                        {QStringLiteral("pkno"), Value::integer(last)},
-                       {QStringLiteral("rem"), Value::text(o.spec)},
+                       {QStringLiteral("rem"), Value::text(o.detail)},
                        {QStringLiteral("okind"), Value::text(kAttached)},
                        {QStringLiteral("pklist1"), Value::text(list1)},
                        {QStringLiteral("bpkno"), Value::integer(bundle)}});
