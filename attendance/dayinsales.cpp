@@ -4,6 +4,7 @@
 #include "attendance/decimals.h"
 #include "attendance/gridparts.h"
 #include "attendance/picture.h"
+#include "attendance/windowhead.h"
 
 #include "framework/cmdmenu.h"
 #include "framework/entryrules.h"
@@ -78,26 +79,11 @@ dayinsales::dayinsales() : stdforms(QStringLiteral("dayinsales"))
     setPrivateSession(true);
     pcondflag = 3;
     fw::Form* f = form1();
-    f->setObjectName(QStringLiteral("Form1"));
-    f->setWindowTitle(localText(QStringLiteral("出勤紀錄速調"), QStringLiteral("Attendance quick adjustment")));
-    f->setWindowFlag(Qt::FramelessWindowHint, true);
-    auto* title = new QLabel(localText(QStringLiteral("出勤記錄速調"), QStringLiteral("Attendance quick adjustment")), f);
-    title->setObjectName(QStringLiteral("Title"));
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
+    QLabel* title = makeHeading(f, localText(QStringLiteral("出勤紀錄速調"), QStringLiteral("Attendance quick adjustment")),
+                                localText(QStringLiteral("出勤記錄速調"), QStringLiteral("Attendance quick adjustment")));
 
-    number_ = new fw::fgetkey(f);
-    number_->setObjectName(QStringLiteral("Fgetkey1"));
-    number_->Label1()->setText(localText(QStringLiteral("出勤單號"), QStringLiteral("Document no.")));
-    kv::framework::lookAttendanceDocuments(*number_);
-    number_->Text1()->setFieldWidth(10);
-    employee_ = new fw::fgetkey(f);
-    employee_->setObjectName(QStringLiteral("Fgetkey2"));
-    employee_->Label1()->setText(localText(QStringLiteral("員工代號"), QStringLiteral("Employee")));
-    kv::framework::lookEmployees(*employee_);
-    employee_->Text1()->setFieldWidth(10);
+    number_ = makeNumberKey(f);
+    employee_ = makeEmployeeKey(f);
     auto* search = makePicture(f, QStringLiteral("Image1"), QStringLiteral("search2.png"), localText(QStringLiteral("查詢"), QStringLiteral("Search")));
     connect(search, &QToolButton::clicked, this, [this] {
         if (const auto answer = fw::searchCode(employee_->Text1(), *employee_, false))

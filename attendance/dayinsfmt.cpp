@@ -3,6 +3,7 @@
 
 #include "attendance/dayinquery.h"
 #include "attendance/picture.h"
+#include "attendance/windowhead.h"
 
 #include "framework/aids.h"
 #include "framework/entryrules.h"
@@ -39,26 +40,11 @@ dayinsfmt::dayinsfmt() : stdforms(QStringLiteral("dayinsfmt"))
     pxytype = 5;
     declareProp(QStringLiteral("pobjname"));
     fw::Form* f = form1();
-    f->setObjectName(QStringLiteral("Form1"));
-    f->setWindowTitle(localText(QStringLiteral("出勤資料查詢"), QStringLiteral("Attendance search")));
-    f->setWindowFlag(Qt::FramelessWindowHint, true);
-    auto* title = new QLabel(localText(QStringLiteral("出勤查詢視窗"), QStringLiteral("Attendance search window")), f);
-    title->setObjectName(QStringLiteral("Title"));
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
+    QLabel* title = makeHeading(f, localText(QStringLiteral("出勤資料查詢"), QStringLiteral("Attendance search")),
+                                localText(QStringLiteral("出勤查詢視窗"), QStringLiteral("Attendance search window")));
 
-    number_ = new fw::fgetkey(f);
-    number_->setObjectName(QStringLiteral("Fgetkey1"));
-    number_->Label1()->setText(localText(QStringLiteral("出勤單號"), QStringLiteral("Document no.")));
-    kv::framework::lookAttendanceDocuments(*number_);
-    number_->Text1()->setFieldWidth(10);
-    employee_ = new fw::fgetkey(f);
-    employee_->setObjectName(QStringLiteral("Fgetkey2"));
-    employee_->Label1()->setText(localText(QStringLiteral("員工代號"), QStringLiteral("Employee")));
-    kv::framework::lookEmployees(*employee_);
-    employee_->Text1()->setFieldWidth(10);
+    number_ = makeNumberKey(f);
+    employee_ = makeEmployeeKey(f);
     name_ = new fw::getkey(f);
     name_->setObjectName(QStringLiteral("Getkey1"));
     name_->Label1()->setText(localText(QStringLiteral("員工名稱"), QStringLiteral("Name")));

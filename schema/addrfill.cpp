@@ -1,16 +1,14 @@
 // schema/addrfill.cpp
 #include "schema/addrfill.h"
 
-#include "platform/db/big5.h"
-#include "platform/db/session.h"
+#include "schema/tablefill.h"
 
-#include <QFile>
+#include "platform/db/big5.h"
+
 #include <QStringList>
 
 #include <array>
 #include <vector>
-
-using kv::db::Value;
 
 namespace kv::schema {
 
@@ -20,9 +18,7 @@ namespace {
 constexpr std::array<std::pair<const char*, int>, 6> kColumns{{
     {"serno", 6}, {"fatherno", 6}, {"name", 16}, {"areano", 5}, {"type", 4}, {"scoop", 100}}};
 
-using Row = std::array<QString, kColumns.size()>;
-
-bool parse(const QByteArray& bytes, std::vector<Row>* rows, QString* error)
+bool parse(const QByteArray& bytes, std::vector<FillRow>* rows, QString* error)
 {
     const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
@@ -33,7 +29,7 @@ bool parse(const QByteArray& bytes, std::vector<Row>* rows, QString* error)
             continue;
         const QStringList fields = line.split(u'\t');
         bool ok = fields.size() >= 3 && fields.size() <= int(kColumns.size());
-        Row r;
+        FillRow r(kColumns.size());
         for (size_t i = 0; ok && i < kColumns.size(); ++i) {
             // The table keeps text without trailing blanks; a three-digit postal code is
             // padded back to its five places where the pad reads it.
@@ -54,48 +50,10 @@ bool parse(const QByteArray& bytes, std::vector<Row>* rows, QString* error)
 
 bool fillAddr(const QString& dataFolder, const QString& file, qint64* added, QString* error)
 {
-    *added = 0;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(file, f.errorString());
-        return false;
-    }
-    std::vector<Row> rows;
-    if (!parse(f.readAll(), &rows, error))
-        return false;
-
-    kv::db::DataSession s(dataFolder);
-    if (!s.isOpen()) {
-        *error = s.lastError();
-        return false;
-    }
-    const Value count = s.scalar(QStringLiteral("SELECT count(*) FROM addr"), {}, error);
-    if (count.isNull())
-        return false;
-    if (count.toDouble() > 0)
-        return true;
-    kv::db::Transaction t(s, {QStringLiteral("sa")});
-    if (!t.ok()) {
-        *error = t.error();
-        return false;
-    }
-    kv::db::Query insert(
-        s, QStringLiteral("INSERT INTO addr(serno, fatherno, name, areano, type, scoop) VALUES(?, ?, ?, ?, ?, ?)"));
-    for (const Row& r : rows) {
-        insert.reset();
-        for (size_t i = 0; i < r.size(); ++i)
-            insert.bind(int(i) + 1, Value::text(r[i]));
-        if (insert.exec() < 0) {
-            *error = insert.error();
-            return false;
-        }
-    }
-    if (!t.commit()) {
-        *error = t.error();
-        return false;
-    }
-    *added = qint64(rows.size());
-    return true;
+    QStringList columns;
+    for (const auto& c : kColumns)
+        columns << QString::fromLatin1(c.first);
+    return fillTable(dataFolder, file, QStringLiteral("sa"), QStringLiteral("addr"), columns, parse, added, error);
 }
 
 } // namespace kv::schema

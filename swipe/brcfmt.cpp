@@ -2,6 +2,7 @@
 #include "swipe/brcfmt.h"
 
 #include "swipe/brcsearch.h"
+#include "swipe/daterange.h"
 #include "swipe/swipepictures.h"
 #include "swipe/workingvariables.h"
 
@@ -73,22 +74,10 @@ brcfmt::brcfmt() : stdforms(QStringLiteral("brcfmt"))
 
     dateLabel_ = new QLabel(QStringLiteral("匯入日期"), form1());
     dateLabel_->setObjectName(QStringLiteral("Label2"));
-    from_ = new kv::framework::getkey(form1());
-    from_->setObjectName(QStringLiteral("getkey1"));
-    from_->Label1()->setText(QStringLiteral("從"));
-    to_ = new kv::framework::getkey(form1());
-    to_->setObjectName(QStringLiteral("getkey2"));
-    to_->Label1()->setText(QStringLiteral("至"));
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(dateLabel_);
-    int n = 2;
-    for (kv::framework::getkey* box : {from_, to_}) {
-        dates->addWidget(box);
-        QToolButton* cal = pictureButton(form1(), QStringLiteral("Image%1").arg(n++), QStringLiteral("calendar.png"), QStringLiteral("日曆"));
-        connect(cal, &QToolButton::clicked, this, [this, box] { kv::framework::dateButton(*this, box->Text1(), false); });
-        dates->addWidget(cal);
-    }
-    layout->addLayout(dates, 2, 0, 1, 4);
+    const DateRange dates = makeDateRange(*this, dateLabel_, 2, QStringLiteral("日曆"));
+    from_ = dates.from;
+    to_ = dates.to;
+    layout->addLayout(dates.row, 2, 0, 1, 4);
 
     detail_ = new QCheckBox(QStringLiteral("查詢明細"), form1());
     detail_->setObjectName(QStringLiteral("Check1"));

@@ -2,6 +2,7 @@
 #include "swipe/getworkdata.h"
 
 #include "swipe/clockdownload.h"
+#include "swipe/daterange.h"
 #include "swipe/decimals.h"
 #include "swipe/swipeimport.h"
 #include "swipe/swipepictures.h"
@@ -51,24 +52,13 @@ getworkdata::getworkdata() : stdforms(QStringLiteral("brcardfl"))
 
     rangeLabel_ = new QLabel(QStringLiteral("匯入日期"), form1());
     rangeLabel_->setObjectName(QStringLiteral("Label3"));
-    from_ = new kv::framework::getkey(form1());
-    from_->setObjectName(QStringLiteral("getkey1"));
-    from_->Label1()->setText(QStringLiteral("從"));
-    to_ = new kv::framework::getkey(form1());
-    to_->setObjectName(QStringLiteral("getkey2"));
-    to_->Label1()->setText(QStringLiteral("至"));
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(rangeLabel_);
-    int n = 1;
-    for (kv::framework::getkey* box : {from_, to_}) {
+    const DateRange dates = makeDateRange(*this, rangeLabel_, 1, QString());
+    from_ = dates.from;
+    to_ = dates.to;
+    calendars_ = dates.calendars;
+    for (kv::framework::getkey* box : {from_, to_})
         box->Text1()->setValue(Value::date(QDate()));
-        dates->addWidget(box);
-        QToolButton* cal = pictureButton(form1(), QStringLiteral("Image%1").arg(n++), QStringLiteral("calendar.png"));
-        connect(cal, &QToolButton::clicked, this, [this, box] { kv::framework::dateButton(*this, box->Text1(), false); });
-        dates->addWidget(cal);
-        calendars_ << cal;
-    }
-    layout->addLayout(dates, 2, 0, 1, 4);
+    layout->addLayout(dates.row, 2, 0, 1, 4);
 
     import_ = new QPushButton(QStringLiteral("匯入"), form1());
     import_->setObjectName(QStringLiteral("Command1"));
