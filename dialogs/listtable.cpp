@@ -16,30 +16,6 @@ using kv::runtime::globals;
 
 namespace kv::dialogs {
 
-CallerVariable::CallerVariable(const QString& name, const Value& start)
-    : name_(name)
-{
-    if (const kv::runtime::Variable* v = globals().find(name))
-        saved_ = *v;
-    globals().assign(name, start, kv::runtime::Scope::Working);
-}
-
-CallerVariable::~CallerVariable()
-{
-    globals().release(name_);
-    if (!saved_)
-        return;
-    if (saved_->isArray)
-        globals().declareArray(saved_->name, saved_->array.rows(), saved_->array.cols(), saved_->scope);
-    else
-        globals().declare(saved_->name, saved_->value, saved_->scope);
-}
-
-Value CallerVariable::value() const
-{
-    return globals().value(name_);
-}
-
 ListTable::ListTable(kv::db::DataSession& session, const QString& column)
     : session_(session)
 {

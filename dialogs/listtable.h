@@ -17,23 +17,8 @@ class DataSession;
 
 namespace kv::dialogs {
 
-// A variable of the calling procedure that a list window sets (`lnYearno`, `lcNowpdfname`):
-// declared with its start value for as long as this object lives; a variable of that name that
-// existed before is put back afterwards.
-class CallerVariable
-{
-public:
-    CallerVariable(const QString& name, const kv::db::Value& start);
-    ~CallerVariable();
-    CallerVariable(const CallerVariable&) = delete;
-    CallerVariable& operator=(const CallerVariable&) = delete;
-
-    kv::db::Value value() const;
-
-private:
-    QString name_;
-    std::optional<kv::runtime::Variable> saved_;
-};
+// A variable of the calling procedure that a list window sets (`lnYearno`, `lcNowpdfname`).
+using kv::runtime::CallerVariable;
 
 // A work table of one column in the temporary folder under a new unique name, made current for
 // a list window. When it goes, the table is closed, its files are erased and the table slot that

@@ -1,14 +1,10 @@
 // framework/lbox.cpp
 #include "framework/lbox.h"
 
-#include "framework/entryrules.h"
-
-#include "runtime/editmenu.h"
-#include "runtime/uiservice.h"
+#include "framework/entrycontrol.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QPointer>
 
 namespace kv::framework {
 
@@ -17,12 +13,10 @@ lbox::lbox(QWidget* parent, const QString& name) : QListWidget(parent)
     setObjectName(name);
 }
 
+// The edit menu acts on whichever control has the focus, not necessarily the list.
 void lbox::RightClick()
 {
-    QPointer<QWidget> focused(QApplication::focusWidget());
-    const int entry = kv::runtime::ui().popupMenu(editMenuTexts());
-    if (focused && entry >= 0 && entry <= int(kv::runtime::EditAction::SelectAll))
-        kv::runtime::applyEditAction(focused, kv::runtime::EditAction(entry));
+    showEditMenu(QApplication::focusWidget());
 }
 
 void lbox::contextMenuEvent(QContextMenuEvent* event)

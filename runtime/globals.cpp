@@ -189,4 +189,28 @@ Globals& globals()
     return registry;
 }
 
+CallerVariable::CallerVariable(const QString& name, const kv::db::Value& start)
+    : name_(name)
+{
+    if (const Variable* v = globals().find(name))
+        saved_ = *v;
+    globals().assign(name, start, Scope::Working);
+}
+
+CallerVariable::~CallerVariable()
+{
+    globals().release(name_);
+    if (!saved_)
+        return;
+    if (saved_->isArray)
+        globals().declareArray(saved_->name, saved_->array.rows(), saved_->array.cols(), saved_->scope);
+    else
+        globals().declare(saved_->name, saved_->value, saved_->scope);
+}
+
+kv::db::Value CallerVariable::value() const
+{
+    return globals().value(name_);
+}
+
 } // namespace kv::runtime

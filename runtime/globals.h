@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace kv::runtime {
@@ -110,5 +111,23 @@ private:
 
 // The program's registry.
 Globals& globals();
+
+// A variable of the calling procedure that a called window or dialog sets (`lcRetvalue`,
+// `lnYearno`): declared with its start value for as long as this object lives; a variable of
+// that name that existed before is put back afterwards.
+class CallerVariable
+{
+public:
+    explicit CallerVariable(const QString& name, const kv::db::Value& start = kv::db::Value::text(QString()));
+    ~CallerVariable();
+    CallerVariable(const CallerVariable&) = delete;
+    CallerVariable& operator=(const CallerVariable&) = delete;
+
+    kv::db::Value value() const;
+
+private:
+    QString name_;
+    std::optional<Variable> saved_;
+};
 
 } // namespace kv::runtime

@@ -36,30 +36,6 @@ namespace {
 
 constexpr int kPathWidth = 30;
 
-// `lcRetvalue` belongs to the keyboard's caller for the call: what it held before comes back.
-class CallerVariable
-{
-public:
-    explicit CallerVariable(const QString& name)
-        : name_(name)
-    {
-        if (const kv::runtime::Variable* v = globals().find(name))
-            saved_ = *v;
-        globals().assign(name, Value::text(QString()), kv::runtime::Scope::Working);
-    }
-    ~CallerVariable()
-    {
-        globals().release(name_);
-        if (saved_ && !saved_->isArray)
-            globals().declare(saved_->name, saved_->value, saved_->scope);
-    }
-    Value value() const { return globals().value(name_); }
-
-private:
-    QString name_;
-    std::optional<kv::runtime::Variable> saved_;
-};
-
 // The style of a box that hides its characters: one "*" for each.
 class StarStyle : public QProxyStyle
 {
@@ -84,7 +60,7 @@ void keyboardEdit(kv::framework::FormSet& set)
     if (!box)
         return;
     const bool masked = box->echoMode() != QLineEdit::Normal;
-    CallerVariable lcRetvalue(QStringLiteral("lcRetvalue"));
+    kv::runtime::CallerVariable lcRetvalue(QStringLiteral("lcRetvalue"));
     {
         kv::framework::SelectionGuard keep(set.session());
         QVariantList args{box->text()};
