@@ -6,6 +6,7 @@
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/formatting.h"
@@ -25,7 +26,6 @@ namespace kv::pos {
 
 namespace {
 
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
 const QString kNotFound = QStringLiteral("S 無此貨品,請重新輸入");
 
 // The foreign decimals the host keeps beside the local ones; blank reads 0.
@@ -86,7 +86,7 @@ bool thobjtaxTouch(SaleHost& host, const QString& pgoodno)
     auto read = [&](const SourceKeys& keys, const QStringList& columns, SourceRow* row) {
         if (src.first(goodsTable, keys, columns, row))
             return true;
-        kv::runtime::msgbox(kNoChannel);
+        showNoChannel();
         return false;
     };
     SourceRow r;
@@ -163,7 +163,7 @@ bool thobjtaxTouch(SaleHost& host, const QString& pgoodno)
             [&] { return lineAmount(lines.number(QStringLiteral("tradeqty")), lines.number(QStringLiteral("saleprice")), dec.amo); },
             &inv);
         if (!ok) {
-            kv::runtime::msgbox(kNoChannel);
+            showNoChannel();
             return false;
         }
     }
@@ -224,7 +224,7 @@ bool thobjmpTouch(SaleHost& host, const QString& pgoodno)
     const double highest = lines.highestLineNo();
     SourceRow goods;
     if (!src.first(goodsTable, {{QStringLiteral("goodno"), Value::text(code)}}, {}, &goods)) {
-        kv::runtime::msgbox(kNoChannel);
+        showNoChannel();
         return false;
     }
     qint64 key = 0;

@@ -9,6 +9,7 @@
 #include "pos/host/salehost.h"
 #include "pos/sale/pricing.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/msgbox.h"
@@ -31,7 +32,6 @@ namespace kv::pos {
 
 namespace {
 
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
 
 class GoodsTouch
 {
@@ -53,7 +53,7 @@ private:
     {
         if (src_.first(table(name), keys, columns, row))
             return true;
-        kv::runtime::msgbox(kNoChannel + suffix);
+        kv::runtime::msgbox(noChannelText() + suffix);
         return false;
     }
     // A goods name, as the name look-ups read it: a server that gives up yields a blank name.
@@ -188,7 +188,7 @@ std::optional<QString> GoodsTouch::variant(const QString& code)
         // The colour tile reads the local table in both modes; without it there are no variants.
         if (!server)
             return code;
-        kv::runtime::msgbox(kNoChannel + QStringLiteral("002"));
+        kv::runtime::msgbox(noChannelText() + QStringLiteral("002"));
         return std::nullopt;
     }
     std::vector<SourceRow> rows = own;
@@ -460,7 +460,7 @@ bool GoodsTouch::finish(qint64 key)
             reading.commit();
         if (!ok) {
             settleGoods();
-            kv::runtime::msgbox(kNoChannel);
+            showNoChannel();
             return false;
         }
     }

@@ -5,16 +5,9 @@
 #include "pos/sale/posnumbers.h"
 #include "pos/sale/salelines.h"
 
-#include "runtime/msgbox.h"
-
 using kv::db::Value;
 
 namespace kv::pos {
-
-void showNoChannel()
-{
-    kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
-}
 
 bool readOrSay(PosSource& src, const QString& table, const SourceKeys& keys, const QStringList& columns,
                SourceRow* row)

@@ -1,5 +1,6 @@
 // pos/engine/touchreads.h: the reads and totals the process-item and server tiles' touches share
 #pragma once
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include <QString>
@@ -11,9 +12,6 @@ class SaleHost;
 class SaleLines;
 struct SaleDecimals;
 struct TaxFlags;
-
-// The message of a read the source refused: the connection is gone.
-void showNoChannel();
 
 // The first row of `table`; false, with the no-channel message shown, when the read failed.
 bool readOrSay(PosSource& src, const QString& table, const SourceKeys& keys, const QStringList& columns,

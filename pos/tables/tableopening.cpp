@@ -7,6 +7,7 @@
 #include "pos/display/screenstart.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/posnumbers.h"
+#include "pos/source/nochannel.h"
 
 #include "runtime/globals.h"
 #include "runtime/language.h"
@@ -256,7 +257,7 @@ void splitFace(TableFace& face, const MapRow& place, const MapRow& mother, const
 
 QString serverQueryFailure()
 {
-    return QStringLiteral("S 無法建立通道,請重新進入系統");
+    return noChannelText();
 }
 
 QString stationId(const MapSettings& m)
