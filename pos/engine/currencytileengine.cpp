@@ -3,6 +3,7 @@
 
 #include "pos/display/customerdisplay.h"
 #include "pos/engine/goodslineengine.h"
+#include "pos/engine/touchreads.h"
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/salelines.h"
@@ -148,18 +149,7 @@ bool thobjtaxTouch(SaleHost& host, const QString& pgoodno)
     if (perGoods) {
         const bool ok = perGoodsAmounts(
             lines, dec.amo,
-            [&](const QString& g, TaxFlags* t) {
-                SourceRow row;
-                if (!src.first(goodsTable, {{QStringLiteral("goodno"), Value::text(g)}},
-                               {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                                QStringLiteral("shmark"), QStringLiteral("zmark")},
-                               &row))
-                    return false;
-                *t = {int(row.number(QStringLiteral("notaxmk"))), int(row.number(QStringLiteral("staxmk"))),
-                      int(row.number(QStringLiteral("shmark"))), int(row.number(QStringLiteral("zmark"))),
-                      row.number(QStringLiteral("stax"))};
-                return true;
-            },
+            [&](const QString& g, TaxFlags* t) { return goodsTaxFlags(src, goodsTable, g, t); },
             [&] { return lineAmount(lines.number(QStringLiteral("tradeqty")), lines.number(QStringLiteral("saleprice")), dec.amo); },
             &inv);
         if (!ok) {

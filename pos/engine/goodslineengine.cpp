@@ -5,6 +5,7 @@
 #include "pos/display/scale.h"
 #include "pos/display/secondscreen.h"
 #include "pos/display/serialportcontrol.h"
+#include "pos/engine/touchreads.h"
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/pricing.h"
@@ -445,14 +446,9 @@ bool GoodsTouch::finish(qint64 key)
             lines_, dec_.amo,
             [&](const QString& goodno, TaxFlags* f) {
                 SourceRow r;
-                if (!goodsRead(goodno,
-                               {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                                QStringLiteral("shmark"), QStringLiteral("zmark")},
-                               &r))
+                if (!goodsRead(goodno, goodsTaxColumns(), &r))
                     return false;
-                *f = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
-                      int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
-                      r.number(QStringLiteral("stax"))};
+                *f = goodsTaxFlagsOf(r);
                 return true;
             },
             amountOf, &inv);

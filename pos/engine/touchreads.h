@@ -25,6 +25,11 @@ bool goodsNumberOf(PosSource& src, const QString& goodsTable, const QString& cod
 // when the read failed (no message: the caller says what failed).
 bool goodsTaxFlags(PosSource& src, const QString& goodsTable, const QString& goodno, TaxFlags* flags);
 
+// The goods columns the tax flags are read from, and the flags of a row read with them (for a
+// caller that reads the goods its own way).
+const QStringList& goodsTaxColumns();
+TaxFlags goodsTaxFlagsOf(const SourceRow& row);
+
 // The sale's line count, quantity and amount into `stextbox8`, `stextbox9` and `getkey6`.
 void showTouchTotals(SaleHost& host, const SaleLines& lines, double qty, double amount, const SaleDecimals& dec);
 
