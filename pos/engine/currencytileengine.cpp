@@ -3,9 +3,11 @@
 
 #include "pos/display/customerdisplay.h"
 #include "pos/engine/goodslineengine.h"
+#include "pos/engine/touchreads.h"
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/formatting.h"
@@ -25,7 +27,6 @@ namespace kv::pos {
 
 namespace {
 
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
 const QString kNotFound = QStringLiteral("S 無此貨品,請重新輸入");
 
 // The foreign decimals the host keeps beside the local ones; blank reads 0.
@@ -86,7 +87,7 @@ bool thobjtaxTouch(SaleHost& host, const QString& pgoodno)
     auto read = [&](const SourceKeys& keys, const QStringList& columns, SourceRow* row) {
         if (src.first(goodsTable, keys, columns, row))
             return true;
-        kv::runtime::msgbox(kNoChannel);
+        showNoChannel();
         return false;
     };
     SourceRow r;
@@ -148,22 +149,11 @@ bool thobjtaxTouch(SaleHost& host, const QString& pgoodno)
     if (perGoods) {
         const bool ok = perGoodsAmounts(
             lines, dec.amo,
-            [&](const QString& g, TaxFlags* t) {
-                SourceRow row;
-                if (!src.first(goodsTable, {{QStringLiteral("goodno"), Value::text(g)}},
-                               {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                                QStringLiteral("shmark"), QStringLiteral("zmark")},
-                               &row))
-                    return false;
-                *t = {int(row.number(QStringLiteral("notaxmk"))), int(row.number(QStringLiteral("staxmk"))),
-                      int(row.number(QStringLiteral("shmark"))), int(row.number(QStringLiteral("zmark"))),
-                      row.number(QStringLiteral("stax"))};
-                return true;
-            },
+            [&](const QString& g, TaxFlags* t) { return goodsTaxFlags(src, goodsTable, g, t); },
             [&] { return lineAmount(lines.number(QStringLiteral("tradeqty")), lines.number(QStringLiteral("saleprice")), dec.amo); },
             &inv);
         if (!ok) {
-            kv::runtime::msgbox(kNoChannel);
+            showNoChannel();
             return false;
         }
     }
@@ -224,7 +214,7 @@ bool thobjmpTouch(SaleHost& host, const QString& pgoodno)
     const double highest = lines.highestLineNo();
     SourceRow goods;
     if (!src.first(goodsTable, {{QStringLiteral("goodno"), Value::text(code)}}, {}, &goods)) {
-        kv::runtime::msgbox(kNoChannel);
+        showNoChannel();
         return false;
     }
     qint64 key = 0;

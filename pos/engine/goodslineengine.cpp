@@ -5,10 +5,12 @@
 #include "pos/display/scale.h"
 #include "pos/display/secondscreen.h"
 #include "pos/display/serialportcontrol.h"
+#include "pos/engine/touchreads.h"
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/pricing.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/msgbox.h"
@@ -31,7 +33,6 @@ namespace kv::pos {
 
 namespace {
 
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
 
 class GoodsTouch
 {
@@ -53,7 +54,7 @@ private:
     {
         if (src_.first(table(name), keys, columns, row))
             return true;
-        kv::runtime::msgbox(kNoChannel + suffix);
+        kv::runtime::msgbox(noChannelText() + suffix);
         return false;
     }
     // A goods name, as the name look-ups read it: a server that gives up yields a blank name.
@@ -188,7 +189,7 @@ std::optional<QString> GoodsTouch::variant(const QString& code)
         // The colour tile reads the local table in both modes; without it there are no variants.
         if (!server)
             return code;
-        kv::runtime::msgbox(kNoChannel + QStringLiteral("002"));
+        kv::runtime::msgbox(noChannelText() + QStringLiteral("002"));
         return std::nullopt;
     }
     std::vector<SourceRow> rows = own;
@@ -445,14 +446,9 @@ bool GoodsTouch::finish(qint64 key)
             lines_, dec_.amo,
             [&](const QString& goodno, TaxFlags* f) {
                 SourceRow r;
-                if (!goodsRead(goodno,
-                               {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                                QStringLiteral("shmark"), QStringLiteral("zmark")},
-                               &r))
+                if (!goodsRead(goodno, goodsTaxColumns(), &r))
                     return false;
-                *f = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
-                      int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
-                      r.number(QStringLiteral("stax"))};
+                *f = goodsTaxFlagsOf(r);
                 return true;
             },
             amountOf, &inv);
@@ -460,7 +456,7 @@ bool GoodsTouch::finish(qint64 key)
             reading.commit();
         if (!ok) {
             settleGoods();
-            kv::runtime::msgbox(kNoChannel);
+            showNoChannel();
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "pos/display/secondscreen.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 
 #include "runtime/language.h"
 #include "runtime/msgbox.h"
@@ -31,7 +32,7 @@ QString clockText(double hour, double minute)
 void readFailed(bool server, const QString& suffix, const QString& table)
 {
     if (server)
-        kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統") + suffix);
+        kv::runtime::msgbox(noChannelText() + suffix);
     else
         kv::runtime::msgbox(kv::runtime::localText(QStringLiteral("W收銀主視窗未開啟 %1"),
                                                    QStringLiteral("WThe sales window has no %1 open"))

@@ -6,6 +6,7 @@
 #include "pos/display/secondscreen.h"
 #include "pos/display/serialportcontrol.h"
 #include "pos/engine/promotions.h"
+#include "pos/engine/touchreads.h"
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/pricing.h"
@@ -415,14 +416,9 @@ void Touch::finish(std::optional<qint64> touched)
         perGoodsAmounts(
             lines_, dec_.amo,
             [&](const QString& goodno, TaxFlags* f) {
-                SourceRow r;
-                src_.first(QStringLiteral("goods"), {{QStringLiteral("goodno"), Value::text(goodno)}},
-                           {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                            QStringLiteral("shmark"), QStringLiteral("zmark")},
-                           &r);
-                *f = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
-                      int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
-                      r.number(QStringLiteral("stax"))};
+                // A refused read counts as an item not found: no flags, and the pass goes on.
+                if (!goodsTaxFlags(src_, QStringLiteral("goods"), goodno, f))
+                    *f = TaxFlags();
                 return true;
             },
             [&] { return lineAmount(lines_.cursor().field(q).toDouble(), lines_.cursor().field(p).toDouble(), dec_.amo); },

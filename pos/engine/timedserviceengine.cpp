@@ -6,6 +6,7 @@
 #include "pos/engine/touchsupport.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/lookups.h"
@@ -64,7 +65,7 @@ bool thobjmtTouch(SaleHost& host, const QString& pgoodno)
                    {QStringLiteral("listprice"), QStringLiteral("cost"), QStringLiteral("scost"),
                     QStringLiteral("tunitqty")},
                    &goods)) {
-        kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+        showNoChannel();
         return false;
     }
     std::optional<qint64> added;

@@ -5,16 +5,9 @@
 #include "pos/sale/posnumbers.h"
 #include "pos/sale/salelines.h"
 
-#include "runtime/msgbox.h"
-
 using kv::db::Value;
 
 namespace kv::pos {
-
-void showNoChannel()
-{
-    kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
-}
 
 bool readOrSay(PosSource& src, const QString& table, const SourceKeys& keys, const QStringList& columns,
                SourceRow* row)
@@ -42,15 +35,24 @@ bool goodsNumberOf(PosSource& src, const QString& goodsTable, const QString& cod
 bool goodsTaxFlags(PosSource& src, const QString& goodsTable, const QString& goodno, TaxFlags* flags)
 {
     SourceRow r;
-    if (!src.first(goodsTable, {{QStringLiteral("goodno"), Value::text(goodno)}},
-                   {QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
-                    QStringLiteral("shmark"), QStringLiteral("zmark")},
-                   &r))
+    if (!src.first(goodsTable, {{QStringLiteral("goodno"), Value::text(goodno)}}, goodsTaxColumns(), &r))
         return false;
-    *flags = {int(r.number(QStringLiteral("notaxmk"))), int(r.number(QStringLiteral("staxmk"))),
-              int(r.number(QStringLiteral("shmark"))), int(r.number(QStringLiteral("zmark"))),
-              r.number(QStringLiteral("stax"))};
+    *flags = goodsTaxFlagsOf(r);
     return true;
+}
+
+const QStringList& goodsTaxColumns()
+{
+    static const QStringList columns{QStringLiteral("notaxmk"), QStringLiteral("staxmk"), QStringLiteral("stax"),
+                                     QStringLiteral("shmark"), QStringLiteral("zmark")};
+    return columns;
+}
+
+TaxFlags goodsTaxFlagsOf(const SourceRow& row)
+{
+    return {int(row.number(QStringLiteral("notaxmk"))), int(row.number(QStringLiteral("staxmk"))),
+            int(row.number(QStringLiteral("shmark"))), int(row.number(QStringLiteral("zmark"))),
+            row.number(QStringLiteral("stax"))};
 }
 
 void showTouchTotals(SaleHost& host, const SaleLines& lines, double qty, double amount, const SaleDecimals& dec)

@@ -12,6 +12,7 @@
 #include "pos/light/lightpages.h"
 #include "pos/ordering/orderingpages.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/globals.h"
@@ -36,7 +37,6 @@ namespace {
 
 using Fields = std::vector<std::pair<QString, Value>>;
 
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
 const QString kGrid1 = QStringLiteral("xbrowse1.grid1.column1.text1");
 const QString kGrid2 = QStringLiteral("xbrowse1.grid1.column2.text1");
 
@@ -71,7 +71,7 @@ private:
     bool failed(const PosSource& s)
     {
         qWarning().noquote() << "light goods button read refused:" << s.lastError();
-        kv::runtime::msgbox(kNoChannel);
+        showNoChannel();
         return false;
     }
     bool menuName(PosSource& s, const QString& table, const QString& menu, QString* out);

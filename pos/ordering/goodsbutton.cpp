@@ -11,6 +11,7 @@
 #include "pos/ordering/choicememo.h"
 #include "pos/ordering/orderingpages.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/globals.h"
@@ -33,7 +34,6 @@ void say(const QString& text)
     kv::runtime::msgbox(text);
 }
 
-const QString kNoChannel = QStringLiteral("S 無法建立通道,請重新進入系統");
 const QString kChannelFailed = QStringLiteral("S 通道無法建立,請重新進入系統");
 const QString kGrid1 = QStringLiteral("xbrowse1.grid1.column1.text1");
 
@@ -84,7 +84,7 @@ bool Touch::expandSetMeal(const QString& pmemo)
                        {QStringLiteral("kpkno"), Value::number(b_.kind)},
                        {QStringLiteral("gpkno"), Value::number(b_.item)}},
                       {QStringLiteral("gtstno"), QStringLiteral("pkname")}, &groups)) {
-        say(kNoChannel);
+        say(noChannelText());
         return false;
     }
     for (const SourceRow& g : groups) {
@@ -93,7 +93,7 @@ bool Touch::expandSetMeal(const QString& pmemo)
         if (!source_.rows(table(QStringLiteral("tststgi")), {{QStringLiteral("gtstno"), Value::text(code)}},
                           {QStringLiteral("pkno"), QStringLiteral("pkgoodname"), QStringLiteral("goodno")}, &items,
                           QStringLiteral("line_no"))) {
-            say(kNoChannel);
+            say(noChannelText());
             return false;
         }
         for (const SourceRow& i : items) {
@@ -171,7 +171,7 @@ bool Touch::run()
     SourceRow master;
     if (!source_.first(table(QStringLiteral("goods"), "st_"), {{QStringLiteral("goodno"), Value::text(goodno.trimmed())}},
                        {QStringLiteral("listprice"), QStringLiteral("cost"), QStringLiteral("scost")}, &master)) {
-        say(kNoChannel);
+        say(noChannelText());
         return false;
     }
     double cost = master.number(markIs(QString(), 328, u'0') ? QStringLiteral("scost") : QStringLiteral("cost"));

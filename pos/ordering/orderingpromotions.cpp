@@ -4,6 +4,7 @@
 #include "pos/display/secondscreen.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/salelines.h"
+#include "pos/source/nochannel.h"
 #include "pos/source/possource.h"
 
 #include "runtime/globals.h"
@@ -46,7 +47,7 @@ private:
         if (!source_.rows(server_ ? QStringLiteral("ts_") + table : table,
                           {{QStringLiteral("tsmno"), Value::text(in_.menu)}, {QStringLiteral("gpkno"), Value::number(in_.item)}},
                           {}, &all)) {
-            kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+            showNoChannel();
             return false;
         }
         out->clear();
@@ -60,7 +61,7 @@ private:
         std::vector<SourceRow> rows;
         if (!source_.rows(server_ ? QStringLiteral("sa_holitem") : QStringLiteral("holitem"), {}, {QStringLiteral("holdate")},
                           &rows)) {
-            kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+            showNoChannel();
             return false;
         }
         *out = false;
@@ -112,7 +113,7 @@ private:
                            QStringLiteral("kpkno")},
                           out))
             return true;
-        kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+        showNoChannel();
         return false;
     }
     // The ordered item's quantity not yet used for a promotion.
@@ -263,7 +264,7 @@ bool Steps::combinationStep()
     if (!source_.rows(server_ ? QStringLiteral("ts_promotion5") : QStringLiteral("promotion5"),
                       {{QStringLiteral("promno"), Value::text(first.text(QStringLiteral("promno")))}}, {}, &offer,
                       QStringLiteral("line_no"))) {
-        kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+        showNoChannel();
         return false;
     }
     // The picker's table: the promotion's rows, each with its companion's name, kind and price.
@@ -341,7 +342,7 @@ bool Steps::combinationStep()
         if (!source_.first(server_ ? QStringLiteral("st_goods") : QStringLiteral("goods"),
                            {{QStringLiteral("goodno"), Value::text(companion.text(QStringLiteral("goodno")))}},
                            {QStringLiteral("cost")}, &master)) {
-            kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+            showNoChannel();
             return false;
         }
         promotionLine(companion, c.menu, c.item, c.qty, c.price, master.number(QStringLiteral("cost")), false);
@@ -370,7 +371,7 @@ bool Steps::quantityStep()
     if (!source_.first(server_ ? QStringLiteral("st_goods") : QStringLiteral("goods"),
                        {{QStringLiteral("goodno"), Value::text(offered.text(QStringLiteral("goodno")))}},
                        {QStringLiteral("cost")}, &master)) {
-        kv::runtime::msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+        showNoChannel();
         return false;
     }
     const double count = countedQuantity();

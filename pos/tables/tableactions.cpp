@@ -2,6 +2,7 @@
 #include "pos/tables/tableactions.h"
 
 #include "pos/host/salehost.h"
+#include "pos/source/nochannel.h"
 #include "pos/tables/tablerules.h"
 
 #include "runtime/language.h"
@@ -51,7 +52,7 @@ void TableActions::endCommand()
 bool TableActions::readFailed(const QString& error)
 {
     qWarning().noquote() << "table map read failed:" << error;
-    msgbox(QStringLiteral("S 無法建立通道,請重新進入系統"));
+    showNoChannel();
     return false;
 }
 

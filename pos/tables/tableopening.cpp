@@ -7,6 +7,7 @@
 #include "pos/display/screenstart.h"
 #include "pos/host/salehost.h"
 #include "pos/sale/posnumbers.h"
+#include "pos/source/nochannel.h"
 
 #include "runtime/globals.h"
 #include "runtime/language.h"
@@ -256,7 +257,7 @@ void splitFace(TableFace& face, const MapRow& place, const MapRow& mother, const
 
 QString serverQueryFailure()
 {
-    return QStringLiteral("S 無法建立通道,請重新進入系統");
+    return noChannelText();
 }
 
 QString stationId(const MapSettings& m)
@@ -338,6 +339,21 @@ void layoutSelection(TableMapHost& host, TableFace& face, bool fillBoxes)
     face.frame = Frame::Layout;
     host.setMapProp(QStringLiteral("pprepkno"), face.ppkno);
     host.faceChanged(face.ppkno);
+}
+
+// What a touch on either map does before its command: the touch's answer where it ends there
+// (no such button or a refused paid table, false; a layout selection, true), else nullopt with
+// `*face` the touched button.
+std::optional<bool> touchEnds(TableMapHost& host, int pkno, bool fillBoxes, TableFace** face)
+{
+    *face = host.tableFace(pkno);
+    if (!*face || paidRefused(host, **face))
+        return false;
+    if ((*face)->prunmode >= 1) {
+        layoutSelection(host, **face, fillBoxes);
+        return true;
+    }
+    return std::nullopt;
 }
 
 // The operator of an opening: from the dialog, or from the operator map by the login name.
@@ -539,15 +555,9 @@ bool openTable(TableMapHost& host, TableFace& touched)
 
 bool tableTouch(TableMapHost& host, int pkno)
 {
-    TableFace* face = host.tableFace(pkno);
-    if (!face)
-        return false;
-    if (paidRefused(host, *face))
-        return false;
-    if (face->prunmode >= 1) {
-        layoutSelection(host, *face, true);
-        return true;
-    }
+    TableFace* face = nullptr;
+    if (const std::optional<bool> ended = touchEnds(host, pkno, true, &face))
+        return *ended;
     if (int(host.mapProp(QStringLiteral("pcmdtype")).toDouble()) == 0)
         return openTable(host, *face);
     host.setTimer(false);
@@ -685,15 +695,9 @@ bool openAreaRowTable(TableMapHost& host, TableFace& face)
 
 bool areaRowTouch(TableMapHost& host, int pkno)
 {
-    TableFace* face = host.tableFace(pkno);
-    if (!face)
-        return false;
-    if (paidRefused(host, *face))
-        return false;
-    if (face->prunmode >= 1) {
-        layoutSelection(host, *face, false);
-        return true;
-    }
+    TableFace* face = nullptr;
+    if (const std::optional<bool> ended = touchEnds(host, pkno, false, &face))
+        return *ended;
     const int command = int(host.mapProp(QStringLiteral("pcmdtype")).toDouble());
     if (command == 0)
         return openAreaRowTable(host, *face);
