@@ -1,6 +1,7 @@
 // attendance/dayin.cpp
 #include "attendance/dayin.h"
 
+#include "attendance/codetables.h"
 #include "attendance/decimals.h"
 #include "attendance/documentcalc.h"
 #include "attendance/documentrows.h"
@@ -434,13 +435,7 @@ void dayin::OpenTables()
     d.buffering = kv::db::Buffering::Table;
     if (!s.openView(kRows, {}, d))
         qWarning().noquote() << "dayin:" << s.lastError();
-    kv::db::OpenOptions sales;
-    sales.inNewSlot = true;
-    s.openTable(QStringLiteral("sales"), sales);
-    kv::db::OpenOptions witem;
-    witem.inNewSlot = true;
-    witem.order = QStringLiteral("witemt");
-    s.openTable(QStringLiteral("witem"), witem);
+    openCodeTables(s);
     s.select(kHeader);
     menu_->ptablename = pointer_->ptablename = kHeader;
     menu_->pitemtable = pointer_->pitemtable = kRows;

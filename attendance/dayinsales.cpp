@@ -1,6 +1,7 @@
 // attendance/dayinsales.cpp
 #include "attendance/dayinsales.h"
 
+#include "attendance/codetables.h"
 #include "attendance/decimals.h"
 #include "attendance/gridparts.h"
 #include "attendance/picture.h"
@@ -188,13 +189,7 @@ void dayinsales::OpenTables()
     s.selectSlot(0);
     if (!openQuickRows(s, &e))
         qWarning().noquote() << "dayinsales:" << e;
-    kv::db::OpenOptions sales;
-    sales.inNewSlot = true;
-    s.openTable(QStringLiteral("sales"), sales);
-    kv::db::OpenOptions witem;
-    witem.inNewSlot = true;
-    witem.order = QStringLiteral("witemt");
-    s.openTable(QStringLiteral("witem"), witem);
+    openCodeTables(s);
     s.select(kRows);
 }
 

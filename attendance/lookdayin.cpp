@@ -3,6 +3,7 @@
 
 #include "attendance/dayinquery.h"
 #include "attendance/picture.h"
+#include "attendance/windowhead.h"
 
 #include "framework/plaincontrols.h"
 
@@ -48,15 +49,8 @@ lookdayin::lookdayin() : stdforms(QStringLiteral("lookdayin"))
 {
     pxytype = 5;
     fw::Form* f = form1();
-    f->setObjectName(QStringLiteral("Form1"));
-    f->setWindowTitle(localText(QStringLiteral("出勤資料瀏覽視窗"), QStringLiteral("Attendance list")));
-    f->setWindowFlag(Qt::FramelessWindowHint, true);
-    auto* title = new QLabel(localText(QStringLiteral("出勤資料選擇視窗"), QStringLiteral("Choose an attendance row")), f);
-    title->setObjectName(QStringLiteral("Title"));
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
+    QLabel* title = makeHeading(f, localText(QStringLiteral("出勤資料瀏覽視窗"), QStringLiteral("Attendance list")),
+                                localText(QStringLiteral("出勤資料選擇視窗"), QStringLiteral("Choose an attendance row")));
     list_ = new DayinList(this, f);
     // A click on a document number chooses its row.
     connect(list_->Grid1(), &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {

@@ -3,6 +3,7 @@
 
 #include "swipe/brcsearch.h"
 #include "swipe/daterange.h"
+#include "swipe/employeerange.h"
 #include "swipe/swipepictures.h"
 #include "swipe/workingvariables.h"
 
@@ -84,15 +85,7 @@ brcfmt::brcfmt() : stdforms(QStringLiteral("brcfmt"))
     connect(detail_, &QCheckBox::toggled, this, &brcfmt::detailChanged);
     layout->addWidget(detail_, 3, 0, 1, 4);
 
-    sales_ = new kv::framework::pchoice_w(form1());
-    sales_->setObjectName(QStringLiteral("Pchoice_w1"));
-    sales_->Slabel1()->setText(QStringLiteral("員工代號 從"));
-    for (auto* box : {sales_->xbeginno(), sales_->xendno()}) {
-        box->pshowselect = QStringLiteral("sales");
-        box->pshowkey = QStringLiteral("salesno");
-        box->pshoworder = QStringLiteral("salesn");
-        box->pshowform = QStringLiteral("seeksales");
-    }
+    sales_ = makeEmployeeRange(form1());
     layout->addWidget(sales_, 4, 0, 1, 4);
     cardLabel_ = new QLabel(QStringLiteral("卡　　號"), form1());
     card_ = new QLineEdit(QString(50, u' '), form1());

@@ -2,6 +2,7 @@
 #include "swipe/pdbrcard.h"
 
 #include "swipe/decimals.h"
+#include "swipe/employeerange.h"
 #include "swipe/periodswipes.h"
 #include "swipe/swipepictures.h"
 
@@ -48,16 +49,9 @@ pdbrcard::pdbrcard() : stdforms(QStringLiteral("pdbrcard"))
 
     left_ = new QCheckBox(QStringLiteral("排除離職"), form1());
     left_->setObjectName(QStringLiteral("Chkbox1"));
-    sales_ = new kv::framework::pchoice_w(form1());
-    sales_->setObjectName(QStringLiteral("Pchoice_w1"));
-    sales_->Slabel1()->setText(QStringLiteral("員工代號 從"));
-    for (auto* box : {sales_->xbeginno(), sales_->xendno()}) {
-        box->pshowselect = QStringLiteral("sales");
-        box->pshowkey = QStringLiteral("salesno");
-        box->pshoworder = QStringLiteral("salesn");
-        box->pshowform = QStringLiteral("seeksales");
+    sales_ = makeEmployeeRange(form1());
+    for (auto* box : {sales_->xbeginno(), sales_->xendno()})
         box->setToolTip(QStringLiteral("按滑鼠二下可瀏覽資料,按滑鼠右鍵可查詢客戶資料"));
-    }
     dates_ = new kv::framework::pchoice_x(form1());
     dates_->setObjectName(QStringLiteral("Pchoice_x1"));
     dates_->Slabel1()->setText(QStringLiteral("刷卡日期 從"));

@@ -1,5 +1,6 @@
 // tests/employees/tst_sales.cpp: the employee master window as a user works it
 #include "fixture.h"
+#include "typing.h"
 
 #include "employees/padpicture.h"
 #include "employees/photospg.h"
@@ -26,23 +27,12 @@
 
 using namespace kv::employees;
 using kv::db::Value;
-using kv::framework::TextBox;
 using kvtest::Driven;
 using kvtest::EmployeeFolder;
+using kvtest::shown;
+using kvtest::type;
 
 namespace {
-
-void type(TextBox* box, const QString& text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
-
-QString shown(sales& w, const QString& column)
-{
-    return w.box(column)->value().toText().trimmed();
-}
 
 // The rows of the department list the look window is opened over.
 QStringList selectedList()

@@ -1,5 +1,6 @@
 // tests/employees/tst_witem.cpp: the two shift-rule windows as a user works them
 #include "fixture.h"
+#include "typing.h"
 
 #include "employees/recordwindow.h"
 #include "employees/witem.h"
@@ -16,25 +17,10 @@
 
 using namespace kv::employees;
 using kv::db::Value;
-using kv::framework::TextBox;
 using kvtest::Driven;
 using kvtest::EmployeeFolder;
-
-namespace {
-
-void type(TextBox* box, const QString& text)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
-
-QString shown(witem& w, const QString& column)
-{
-    return w.box(column)->value().toText().trimmed();
-}
-
-} // namespace
+using kvtest::shown;
+using kvtest::type;
 
 class TestWitem : public QObject
 {
