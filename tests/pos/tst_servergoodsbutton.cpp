@@ -74,9 +74,9 @@ class TestServerGoodsButton : public QObject
     }
     // A rule row of a promotion table on the server for M1 / 1, June 2024 all day, with the
     // fields given as "name=value" (numbers).
-    void rule(const QString& spec)
+    void rule(const QString& fields)
     {
-        const QStringList parts = spec.split(u' ', Qt::SkipEmptyParts);
+        const QStringList parts = fields.split(u' ', Qt::SkipEmptyParts);
         QHash<QString, double> n{{QStringLiteral("gpkno"), 1}, {QStringLiteral("endhour"), 23}, {QStringLiteral("endmin"), 59}};
         for (const QString& p : parts.mid(1))
             n[p.section(u'=', 0, 0)] = p.section(u'=', 1).toDouble();
