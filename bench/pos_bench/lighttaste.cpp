@@ -2,6 +2,7 @@
 // meals of a main line and four attached lines; 30 tastes), which walks the lines for the
 // bundle and the totals; beside it, in the same run, one read of those lines.
 #include "bench/pos_bench/lighttaste.h"
+#include "bench/pos_bench/benchsale.h"
 
 #include "pos/host/salehost.h"
 #include "pos/host/saleviews.h"
@@ -106,11 +107,7 @@ int benchLightTaste()
     }
     kv::db::DataSession session(data);
     QString linesView;
-    if (!kv::pos::openSaleViews(session, [](const QString& n) -> std::optional<Value> {
-            if (n.compare(QStringLiteral("ptradeno"), Qt::CaseInsensitive) == 0)
-                return Value::text(QStringLiteral("L1"));
-            return std::nullopt;
-        }, &linesView, &e))
+    if (!kvbench::openBenchSale(session, QStringLiteral("L1"), &linesView, &e))
         return fail(e);
     Host host(session);
     if (!kv::pos::fillLightTastePage(host))

@@ -3,6 +3,7 @@
 // anchor: one LIMIT/OFFSET select of that page's 25 rows. Then a goods button touch with
 // promotion steps A to D on a 499-line order, beside one read of those lines.
 #include "bench/pos_bench/ordering.h"
+#include "bench/pos_bench/benchsale.h"
 
 #include "pos/host/salehost.h"
 #include "pos/host/saleviews.h"
@@ -70,26 +71,6 @@ private:
     QHash<QString, QVariant> props_;
 };
 
-// The goods button's host: the sale's session and boxes as plain values.
-class TouchHost : public kv::pos::SaleHost
-{
-public:
-    explicit TouchHost(kv::db::DataSession& s) : s_(s) {}
-    kv::db::DataSession& saleSession() override { return s_; }
-    QVariant hostProp(const QString& name) const override { return name == u"ptradeno" ? QVariant(QStringLiteral("S1")) : QVariant(); }
-    kv::db::Value boxValue(const QString& name) const override { return boxes_.value(name); }
-    void setBoxValue(const QString& name, const kv::db::Value& v) override { boxes_[name] = v; }
-    void focusBox(const QString&) override {}
-    void clickHook(const QString&) override {}
-    void refreshGrid() override {}
-    void showPhoto(const QString&) override {}
-    kv::pos::SerialPortControl* serialControl(const QString&) override { return nullptr; }
-
-private:
-    kv::db::DataSession& s_;
-    QHash<QString, kv::db::Value> boxes_;
-};
-
 // A goods touch with promotion steps A to D switched on (each with an active row) on a sale
 // of 499 lines; beside it the anchor, one read of those lines.
 int benchGoodsTouch(const QString& data)
@@ -118,13 +99,9 @@ int benchGoodsTouch(const QString& data)
     if (!session.openTable(QStringLiteral("goods"), {}, &e))
         return fail(e);
     QString linesView;
-    if (!kv::pos::openSaleViews(session, [](const QString& n) -> std::optional<Value> {
-            if (n.compare(QStringLiteral("ptradeno"), Qt::CaseInsensitive) == 0)
-                return Value::text(QStringLiteral("S1"));
-            return std::nullopt;
-        }, &linesView, &e))
+    if (!kvbench::openBenchSale(session, QStringLiteral("S1"), &linesView, &e))
         return fail(e);
-    TouchHost host(session);
+    kvbench::BenchSaleHost host(session, QStringLiteral("S1"));
     QElapsedTimer t;
     t.start();
     if (!kv::pos::goodsButtonTouch(host, {QStringLiteral("P00001"), QStringLiteral("品1"), QStringLiteral("M1"), 1, 1, 0},

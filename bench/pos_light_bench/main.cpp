@@ -2,6 +2,8 @@
 // meal of three contents with a companion and its discount line, local data, the displays
 // off); beside it, in the same run, the anchor: one read of the order's lines. Seven presses,
 // each on an order of about 500 lines; the medians are printed.
+#include "bench/pos_bench/benchsale.h"
+
 #include "pos/host/salehost.h"
 #include "pos/host/saleviews.h"
 #include "pos/light/lightgoods.h"
@@ -41,26 +43,6 @@ int fail(const QString& what)
     std::fprintf(stderr, "pos_light_bench: %s\n", qPrintable(what));
     return 1;
 }
-
-// The press's host: the sale's session and boxes as plain values, no grid, no ports.
-class PressHost : public kv::pos::SaleHost
-{
-public:
-    explicit PressHost(kv::db::DataSession& s) : s_(s) {}
-    kv::db::DataSession& saleSession() override { return s_; }
-    QVariant hostProp(const QString& name) const override { return name == u"ptradeno" ? QVariant(QStringLiteral("S1")) : QVariant(); }
-    kv::db::Value boxValue(const QString& name) const override { return boxes_.value(name); }
-    void setBoxValue(const QString& name, const kv::db::Value& v) override { boxes_[name] = v; }
-    void focusBox(const QString&) override {}
-    void clickHook(const QString&) override {}
-    void refreshGrid() override {}
-    void showPhoto(const QString&) override {}
-    kv::pos::SerialPortControl* serialControl(const QString&) override { return nullptr; }
-
-private:
-    kv::db::DataSession& s_;
-    QHash<QString, kv::db::Value> boxes_;
-};
 
 // Runs the registered stand-ins of the host's dialogs; boxes and notes go nowhere.
 class BenchUi : public kv::runtime::UiService
@@ -137,13 +119,9 @@ int main(int argc, char** argv)
     }
     kv::db::DataSession session(data);
     QString linesView;
-    if (!kv::pos::openSaleViews(session, [](const QString& n) -> std::optional<Value> {
-            if (n.compare(QStringLiteral("ptradeno"), Qt::CaseInsensitive) == 0)
-                return Value::text(QStringLiteral("S1"));
-            return std::nullopt;
-        }, &linesView, &e))
+    if (!kvbench::openBenchSale(session, QStringLiteral("S1"), &linesView, &e))
         return fail(e);
-    PressHost host(session);
+    kvbench::BenchSaleHost host(session, QStringLiteral("S1"));
     std::vector<double> presses, anchors;
     int lines = 0;
     for (int run = 0; run < kRuns; ++run) {
